@@ -1,0 +1,362 @@
+#include "board.h"
+
+#include <algorithm>
+
+namespace glintrow {
+
+namespace {
+
+bool InWell(int col, int row) { return col >= 0 && col < BoardCols && row >= 0 && row < BoardRows; }
+
+// Free for the pair's moves and rotations: inside the well and empty. A cell
+// outside the well counts as occupied, so no test can let a gem leave it.
+bool FreeCell(const TBoard& board, int col, int row) {
+  return InWell(col, row) && !board(col, row).Occupied();
+}
+
+bool Solid(const TCell& cell) { return cell.Occupied() && !cell.Falling; }
+
+struct Pos {
+  int col;
+  int row;
+};
+
+// Cells of one well: the finder's lists and the flood-fill queue never hold more.
+constexpr int kCellCount = BoardCols * BoardRows;
+
+}  // namespace
+
+// ---- Match resolution -------------------------------------------------------
+
+MatchResult FindMatches(TBoard& board) {
+  MatchResult result;
+
+  // A wheel's fill must start from clean Visited flags: flags left over from an
+  // earlier call would silently keep a due clear from happening.
+  for (auto& column : board.cells)
+    for (auto& cell : column) cell.Visited = false;
+
+  // Ice.
+  for (int row = 0; row < BoardRows; ++row) {
+    for (int col = 0; col < BoardCols; ++col) {
+      const int kind = board(col, row).Kind;
+      if (kind != gkIceVert && kind != gkIceHorz && kind != gkIceAll) continue;
+      if (kind == gkIceVert || kind == gkIceAll) {
+        for (int r = row; r < BoardRows; ++r)
+          if (Solid(board(col, r))) board(col, r).Marked = true;
+      }
+      if (kind == gkIceHorz || kind == gkIceAll) {
+        for (int c = 0; c < BoardCols; ++c)
+          if (Solid(board(c, row))) board(c, row).Marked = true;
+      }
+      result.fired = true;
+    }
+  }
+
+  // Drips paint with their colour as it stands when their turn comes.
+  for (int row = 0; row < BoardRows; ++row) {
+    for (int col = 0; col < BoardCols; ++col) {
+      TCell& drip = board(col, row);
+      if (drip.Kind != gkDrip) continue;
+      drip.Marked = true;
+      if (col > 0 && Solid(board(col - 1, row))) board(col - 1, row).Color = drip.Color;
+      if (col < BoardCols - 1 && Solid(board(col + 1, row))) board(col + 1, row).Color = drip.Color;
+      if (row < BoardRows - 1 && Solid(board(col, row + 1))) board(col, row + 1).Color = drip.Color;
+      result.fired = true;
+    }
+  }
+
+  // Diamonds.
+  std::array<Pos, kCellCount> found{};
+  int foundCount = 0;
+  for (int row = 0; row < BoardRows; ++row)
+    for (int col = 0; col < BoardCols; ++col)
+      if (board(col, row).Kind == gkDiamond) found[foundCount++] = {col, row};
+  if (foundCount > 0) {
+    result.fired = true;
+    result.diamondFired = true;
+  }
+  for (int i = 0; i < foundCount; ++i) {
+    const auto [col, row] = found[i];
+    board(col, row).Marked = true;
+    if (row >= BoardRows - 1) continue;
+    // The colour under the diamond, whatever the cell holds (an empty cell
+    // included: only the computer's trials can leave a diamond over a gap).
+    const TGemColor target = board(col, row + 1).Color;
+    for (auto& column : board.cells)
+      for (auto& cell : column)
+        if (Solid(cell) && cell.Color == target) cell.Marked = true;
+  }
+
+  // Wheels: a breadth-first fill over plain gems and wheels of one colour.
+  foundCount = 0;
+  for (int row = 0; row < BoardRows; ++row)
+    for (int col = 0; col < BoardCols; ++col)
+      if (board(col, row).Kind == gkWheel) found[foundCount++] = {col, row};
+  std::array<Pos, kCellCount + 1> queue{};
+  for (int i = 0; i < foundCount; ++i) {
+    int head = 0;
+    int tail = 0;
+    queue[tail++] = found[i];
+    auto visit = [&](const TCell& from, int col, int row) {
+      TCell& to = board(col, row);
+      if (to.Visited) return;
+      const bool joins = (to.Kind == gkBlock && !to.Falling) || to.Kind == gkWheel;
+      if (!joins || to.Color != from.Color) return;
+      to.Marked = true;
+      to.Visited = true;
+      queue[tail++] = {col, row};
+      result.fired = true;
+    };
+    while (head < tail) {
+      const auto [col, row] = queue[head];
+      const TCell& from = board(col, row);
+      if (row > 0) visit(from, col, row - 1);
+      if (row < BoardRows - 1) visit(from, col, row + 1);
+      if (col > 0) visit(from, col - 1, row);
+      if (col < BoardCols - 1) visit(from, col + 1, row);
+      ++head;
+    }
+  }
+
+  return result;
+}
+
+void RemoveMarked(TBoard& board) {
+  for (auto& column : board.cells)
+    for (auto& cell : column)
+      if (cell.Marked) cell.Kind = gkEmpty;
+}
+
+void CollapseBoard(TBoard& board) {
+  for (auto& column : board.cells) {
+    std::array<std::pair<std::uint8_t, TGemColor>, BoardRows> gathered{};
+    int count = 0;
+    for (int row = BoardRows - 1; row >= 0; --row)
+      if (Solid(column[row])) gathered[count++] = {column[row].Kind, column[row].Color};
+    int next = 0;
+    for (int row = BoardRows - 1; row >= 0; --row) {
+      if (next < count) {
+        column[row].Kind = gathered[next].first;
+        column[row].Color = gathered[next].second;
+        ++next;
+      } else {
+        column[row].Kind = gkEmpty;
+      }
+    }
+  }
+}
+
+void ClearCellFlags(TBoard& board) {
+  for (auto& column : board.cells)
+    for (auto& cell : column) {
+      cell.Visited = false;
+      cell.Marked = false;
+    }
+}
+
+int CountMarked(const TBoard& board) {
+  int count = 0;
+  for (const auto& column : board.cells)
+    for (const auto& cell : column)
+      if (cell.Marked) ++count;
+  return count;
+}
+
+// ---- Falling pair control -----------------------------------------------------
+
+void RotatePair(TPair& pair, const TBoard& board) {
+  if (pair.BothLanded()) return;
+  const TFallingGem& pivot = pair.Pivot;
+  TFallingGem& partner = pair.Partner;
+  const int pc = pivot.Col;
+  const int bc = partner.Col;
+  const int pr = pivot.Row();
+  const int br = partner.Row();
+
+  // Once the pivot is locked, a partner turned into the pivot's column at or
+  // below the pivot's height would lock into the pivot's own cell and delete it.
+  auto allowed = [&](int col, int y) {
+    return !(pivot.Landed && col == pc && y > pivot.Y - CellSize);
+  };
+  auto tryMove = [&](bool applies, int testCol, int testRow, int newCol, int newY) {
+    if (!applies || !FreeCell(board, testCol, testRow) || !allowed(newCol, newY)) return false;
+    partner.Col = newCol;
+    partner.Y = newY;
+    return true;
+  };
+
+  if (tryMove(pc > bc, pc, pr + 1, bc + 1, pivot.Y + CellSize)) return;
+  if (tryMove(pc < bc, pc, pr - 1, bc - 1, pivot.Y - CellSize)) return;
+  if (tryMove(pr > br && bc > 0, bc - 1, pr, bc - 1, pivot.Y)) return;
+  tryMove(pr < br && bc < BoardCols - 1, bc + 1, pr, bc + 1, pivot.Y);
+}
+
+namespace {
+
+void MovePair(TPair& pair, const TBoard& board, int delta) {
+  TFallingGem& pivot = pair.Pivot;
+  TFallingGem& partner = pair.Partner;
+  if (pivot.Landed || partner.Landed) return;
+  const int edge = delta < 0 ? 0 : BoardCols - 1;
+  if (pivot.Col == edge || partner.Col == edge) return;
+  if (!FreeCell(board, pivot.Col + delta, pivot.Row() + 1)) return;
+  if (!FreeCell(board, partner.Col + delta, partner.Row() + 1)) return;
+  pivot.Col += delta;
+  partner.Col += delta;
+}
+
+}  // namespace
+
+void MovePairLeft(TPair& pair, const TBoard& board) { MovePair(pair, board, -1); }
+void MovePairRight(TPair& pair, const TBoard& board) { MovePair(pair, board, +1); }
+
+bool AdvancePair(TPair& pair, TBoard& board, int speed) {
+  // The landing test looks one row ahead, so no gem may fall further than a row.
+  speed = std::min(speed, DropSpeed);
+  bool locked = false;
+  auto advance = [&](TFallingGem& gem) {
+    const int below = gem.Row() + 2;
+    const bool supported = below >= BoardRows || Solid(board(gem.Col, below));
+    if (!supported) {
+      gem.Y += speed;
+      return;
+    }
+    if (gem.Landed) return;
+    gem.Landed = true;
+    // A gem can stand in row 17 after a rotation just above the floor; it locks there.
+    TCell& cell = board(gem.Col, std::min(below - 1, BoardRows - 1));
+    cell.Kind = gem.Kind;
+    cell.Color = gem.Color;
+    cell.Frame = gem.Frame;
+    cell.Falling = false;
+    locked = true;
+  };
+  if (pair.Pivot.Y > pair.Partner.Y) {
+    advance(pair.Pivot);
+    advance(pair.Partner);
+  } else {
+    advance(pair.Partner);
+    advance(pair.Pivot);
+  }
+  return locked;
+}
+
+bool IsAnimatedKind(int kind) {
+  return kind == gkWheel || kind == gkDiamond || kind == gkIceVert || kind == gkIceHorz ||
+         kind == gkIceAll;
+}
+
+void StepFrame(std::int32_t& frame, int kind) {
+  if (IsAnimatedKind(kind)) frame = frame == 3 ? 0 : frame + 1;
+}
+
+void AnimateBoard(TBoard& board) {
+  for (int row = 0; row < BoardRows; ++row)
+    for (int col = 0; col < BoardCols; ++col) StepFrame(board(col, row).Frame, board(col, row).Kind);
+}
+
+void AnimatePair(TPair& pair) {
+  StepFrame(pair.Pivot.Frame, pair.Pivot.Kind);
+  StepFrame(pair.Partner.Frame, pair.Partner.Kind);
+}
+
+// ---- Computer opponent ----------------------------------------------------------
+
+const std::array<Candidate, CandidateCount>& Candidates() {
+  static const auto list = [] {
+    std::array<Candidate, CandidateCount> c{};
+    int i = 0;
+    for (int rotation = 0; rotation < 4; ++rotation) {
+      const int columns = rotation % 2 == 0 ? BoardCols : BoardCols - 1;
+      for (int column = 0; column < columns; ++column) c[i++] = {rotation, column};
+    }
+    return c;
+  }();
+  return list;
+}
+
+namespace {
+
+void PutGem(TBoard& board, int col, int row, const TFallingGem& gem) {
+  TCell& cell = board(col, row);
+  cell.Kind = gem.Kind;
+  cell.Color = gem.Color;
+  cell.Frame = gem.Frame;
+}
+
+// Lowest empty row of a column from lowestRow up, or -1.
+int LowestEmpty(const TBoard& board, int col, int lowestRow) {
+  for (int row = lowestRow; row >= 0; --row)
+    if (!board(col, row).Occupied()) return row;
+  return -1;
+}
+
+}  // namespace
+
+void PlaceTrial(TBoard& board, const TPair& pair, int rotation, int column) {
+  if (rotation == 0 || rotation == 2) {
+    // Stacked pairs are tried one row above the floor, as the rules have it.
+    const int row = LowestEmpty(board, column, BoardRows - 2);
+    if (row < 0) return;
+    const TFallingGem& lower = rotation == 0 ? pair.Pivot : pair.Partner;
+    const TFallingGem& upper = rotation == 0 ? pair.Partner : pair.Pivot;
+    PutGem(board, column, row, lower);
+    if (row > 0) PutGem(board, column, row - 1, upper);  // no room above row 0
+    return;
+  }
+  const int pivotCol = rotation == 1 ? column + 1 : column;
+  const int partnerCol = rotation == 1 ? column : column + 1;
+  const int pivotRow = LowestEmpty(board, pivotCol, BoardRows - 1);
+  if (pivotRow >= 0) PutGem(board, pivotCol, pivotRow, pair.Pivot);
+  const int partnerRow = LowestEmpty(board, partnerCol, BoardRows - 1);
+  if (partnerRow >= 0) PutGem(board, partnerCol, partnerRow, pair.Partner);
+}
+
+void ResolveTrial(TBoard& board) {
+  while (FindMatches(board).fired) {
+    RemoveMarked(board);
+    CollapseBoard(board);
+    ClearCellFlags(board);
+  }
+}
+
+int EvaluateBoard(TBoard& board) {
+  int score = 0;
+  for (int row = BoardRows - 1; row >= 0; --row) {
+    for (int col = BoardCols - 1; col >= 0; --col) {
+      const TCell& cell = board(col, row);
+      if (!cell.Occupied()) continue;
+      if (!cell.Falling) score += 20 * (18 - row / 2);
+      auto neighbour = [&](int c, int r) {
+        TCell& n = board(c, r);
+        if (n.Occupied() && n.Color == cell.Color && !n.Visited) {
+          score -= 10;
+          n.Visited = true;
+        }
+      };
+      if (col > 0) neighbour(col - 1, row);
+      if (col < BoardCols - 1) neighbour(col + 1, row);
+      if (row > 0) neighbour(col, row - 1);
+      if (row < BoardRows - 1) neighbour(col, row + 1);
+    }
+  }
+  return score;
+}
+
+OpponentPlan PlanOpponentMove(const TBoard& well, const TPair& pair) {
+  OpponentPlan plan;
+  const auto& candidates = Candidates();
+  int best = 0;
+  for (int i = 0; i < CandidateCount; ++i) {
+    TBoard trial = well;
+    PlaceTrial(trial, pair, candidates[i].rotation, candidates[i].column);
+    ResolveTrial(trial);
+    plan.scores[i] = EvaluateBoard(trial);
+    if (i == 0 || plan.scores[i] <= plan.scores[best]) best = i;
+  }
+  plan.move = {candidates[best].rotation, candidates[best].column};
+  return plan;
+}
+
+}  // namespace glintrow

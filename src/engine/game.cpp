@@ -1,0 +1,543 @@
+#include "game.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace glintrow {
+
+namespace {
+
+constexpr const char* kDropSound = "DROP.WAV";
+constexpr const char* kDiamondSound = "DIAMOND.WAV";
+constexpr const char* kLevelSound = "NLEVEL.WAV";
+constexpr const char* kClapSound = "CLAP.WAV";
+
+TFallingGem Dealt(const TFallingGem& entry, int y) {
+  TFallingGem gem;
+  gem.Col = SpawnCol;
+  gem.Y = y;
+  gem.Kind = entry.Kind;
+  gem.Color = entry.Color;
+  gem.Frame = 0;
+  gem.Landed = false;
+  return gem;
+}
+
+std::uint64_t Mix64(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+TPair DrawQueueEntry(Random& rng, int d) {
+  TPair pair;
+  pair.Pivot.Kind = gkBlock;
+  pair.Pivot.Color = rng.Below(ColorCount);
+  const int r = rng.Below(100);
+  std::uint8_t kind;
+  if (r < d) kind = gkBlock;
+  else if (r < 70) kind = gkWheel;
+  else if (r < 84) kind = gkDrip;
+  else if (r < 86) kind = gkIceVert;
+  else if (r < 88) kind = gkIceHorz;
+  else if (r < 90) kind = gkIceAll;
+  else kind = gkDiamond;
+  pair.Partner.Kind = kind;
+  pair.Partner.Color = rng.Below(ColorCount);
+  pair.Pivot.Frame = pair.Partner.Frame = 0;
+  return pair;
+}
+
+Game::Game(Host& host, std::uint64_t seed) : host_(host), rng_(seed) {}
+
+// ---- State, queue and start-up ----------------------------------------------------
+
+void Game::StartupReset() {
+  ClearBoards();
+  for (int p = 0; p < PlayerCount; ++p) {
+    s_.Level[p] = 0;
+    s_.Score[p] = 0;
+  }
+  s_.Difficulty = 50;
+}
+
+void Game::ClearBoards() {
+  for (auto& board : s_.Board)
+    for (auto& column : board.cells)
+      for (auto& cell : column) {
+        cell.Kind = gkEmpty;
+        cell.Falling = false;
+      }
+}
+
+void Game::GenerateQueue() {
+  const int d = s_.Difficulty;
+  for (int i = 0; i < QueueLength; ++i) {
+    s_.PieceQueue[0][i] = DrawQueueEntry(rng_, d);
+    s_.PieceQueue[1][i] = s_.PieceQueue[0][i];
+  }
+  s_.QueuePos[0] = s_.QueuePos[1] = 0;
+  // Pairs past entry 1000 come from this seed, entry by entry.
+  s_.QueueExtensionSeed = rng_.Next64();
+  s_.QueueDifficulty = d;
+}
+
+TPair Game::QueueEntry(int p, int k) const {
+  if (k >= 0 && k < QueueLength) return s_.PieceQueue[p][k];
+  Random entryRng(Mix64(s_.QueueExtensionSeed ^ Mix64(static_cast<std::uint64_t>(k))));
+  return DrawQueueEntry(entryRng, s_.QueueDifficulty);
+}
+
+void Game::DealNext(int p) {
+  if (s_.QueuePos[p] < std::numeric_limits<std::int32_t>::max()) ++s_.QueuePos[p];
+  const TPair e = QueueEntry(p, s_.QueuePos[p]);
+  s_.NextPair[p].Pivot = Dealt(e.Pivot, CellSize);
+  s_.NextPair[p].Partner = Dealt(e.Partner, 0);
+}
+
+void Game::PromoteNext(int p) { s_.CurrentPair[p] = s_.NextPair[p]; }
+
+// ---- The loop and its commands ----------------------------------------------------
+
+void Game::StartClick() {
+  if (host_.ShowStartDialog()) RunGame(s_.StartLevel);
+}
+
+void Game::RunGame(int startLevel) {
+  s_.GameOver = {false, false};
+  GenerateQueue();
+  DealNext(0);
+  DealNext(1);
+  ClearBoards();
+  s_.JustLanded = {false, false};
+  for (int p = 0; p < PlayerCount; ++p) {
+    s_.Level[p] = startLevel;
+    s_.Score[p] = 0;
+    host_.ShowScore(p, 0);
+  }
+  SetLevel(0, startLevel);
+  SetLevel(1, startLevel);
+  for (int p = 0; p < PlayerCount; ++p) {
+    PromoteNext(p);
+    DealNext(p);
+    s_.ClearedCount[p] = 0;
+  }
+  s_.PendingGarbage = {0, 0};
+  s_.GarbageFalling = {false, false};
+  for (auto& pair : s_.CurrentPair) pair.Pivot.Landed = pair.Partner.Landed = true;
+
+  for (;;) {
+    if (s_.GameOver[0]) return;
+    if (s_.GameMode == gmTwoPlayer && s_.GameOver[1]) return;
+    if (s_.CurrentPair[0].BothLanded()) SpawnPair(0);
+    if (s_.CurrentPair[1].BothLanded()) {
+      SpawnPair(1);
+      if (s_.GameMode == gmSinglePlayer) {
+        s_.OpponentMove = {0, 0};
+        s_.OpponentSteps = {0, s_.CurrentPair[1].Pivot.Col, false, true, true};
+        PlanOpponentMove();
+      }
+    }
+    while (!s_.CurrentPair[0].BothLanded() && !s_.CurrentPair[1].BothLanded()) {
+      if (AnyGameOver()) break;
+      Tick();
+    }
+    // The end tests above take every flag the rules leave set; should any other be
+    // set, the loop would have nothing to do but spin, so the game ends here too.
+    if (AnyGameOver()) return;
+  }
+}
+
+void Game::SpawnPair(int p) {
+  s_.FallSpeed[p] = s_.Level[p] + 1;
+  PromoteNext(p);
+  DealNext(p);
+  s_.ClearedCount[p] = 0;
+  if (observer_) observer_->OnSpawn(p);
+}
+
+void Game::Tick() {
+  if (host_.PauseChecked()) {
+    while (host_.PauseChecked() && !AnyGameOver()) host_.WaitForEvent();
+    // Stop, a closed window or a nested game while paused ends this game at once.
+    if (AnyGameOver()) return;
+  }
+
+  if (s_.GameMode == gmSinglePlayer) {
+    const int divisor = std::max(1, 6 - s_.Difficulty / 10);
+    if (s_.TickCounter % divisor == 0) {
+      OpponentRotateStep();
+      OpponentMoveStep();
+      OpponentDropStep();
+    }
+  }
+
+  for (int p = 0; p < PlayerCount; ++p) {
+    if (!s_.JustLanded[p]) continue;
+    PlaySoundEffect(kDropSound);
+    ResolveMatches(p);
+    s_.JustLanded[p] = false;
+  }
+
+  AnimateBoard(0);
+  AnimateCurrentPair(0);
+  AnimateNextPair(0);
+  AdvancePair(0, s_.FallSpeed[0]);
+  StepGarbage(0);
+  StepGarbage(1);
+  RedrawAndWait(0);
+  CheckLevelDone(0);
+  CheckGameOver(0);
+
+  AnimateBoard(1);
+  AnimateCurrentPair(1);
+  AnimateNextPair(1);
+  AdvancePair(1, s_.FallSpeed[1]);
+  RedrawAndWait(1);
+  CheckLevelDone(1);
+  CheckGameOver(1);
+
+  // The renderer wraps the counter long before this; a headless run must not overflow.
+  s_.TickCounter = s_.TickCounter == std::numeric_limits<std::int32_t>::max() ? 0 : s_.TickCounter + 1;
+  if (observer_) observer_->OnTickEnd();
+}
+
+void Game::CheckGameOver(int p) {
+  if (s_.GameOver[p] || s_.GarbageFalling[p]) return;
+  TBoard& board = s_.Board[p];
+  if (!board(SpawnCol, 1).Occupied()) return;
+  if (FindMatches(p)) return;  // a clear is still due
+
+  // Show the pivot that would have come next at the top of the full well.
+  board(SpawnCol, 0).Kind = s_.NextPair[p].Pivot.Kind;
+  board(SpawnCol, 0).Color = s_.NextPair[p].Pivot.Color;
+  RedrawAndWait(p);
+  s_.GameOver[p] = true;
+
+  if (s_.GameMode == gmSinglePlayer && !s_.GameOver[0] && s_.GameOver[1]) {
+    // The computer's well is full while the human plays on: both go up a level.
+    if (observer_) observer_->OnGameOver(p, GameObserver::Outcome::ComputerReset);
+    ++s_.Level[0];
+    SetLevel(0, s_.Level[0]);
+    s_.Level[1] = s_.Level[0];
+    SetLevel(1, s_.Level[1]);
+    s_.GameOver[1] = false;
+    for (auto& column : s_.Board[1].cells)
+      for (auto& cell : column) {
+        cell.Kind = gkEmpty;
+        cell.Falling = false;
+      }
+    return;
+  }
+
+  if (host_.MusicChecked()) host_.StopMusic();
+  host_.ProcessMessages();
+
+  if (s_.GameMode == gmSinglePlayer) {
+    if (s_.Score[p] > host_.LowestTopScore()) {
+      if (observer_) observer_->OnGameOver(p, GameObserver::Outcome::TopTen);
+      PlaySoundEffect(kClapSound);
+      const std::string name = host_.ShowCongratulations();
+      host_.AddScore(name, s_.Level[p] + 1, s_.Score[p]);
+      host_.ShowTop10();
+    } else {
+      if (observer_) observer_->OnGameOver(p, GameObserver::Outcome::GameOver);
+      host_.ShowGameOverDialog();
+      StartClick();
+    }
+    return;
+  }
+
+  if (observer_) observer_->OnGameOver(p, GameObserver::Outcome::TwoPlayerEnd);
+  if (!s_.GameOver[0] && s_.GameOver[1]) {
+    host_.SetResultText(0, "You Win!");
+    host_.SetResultText(1, "You Lose!");
+  } else if (s_.GameOver[0] && !s_.GameOver[1]) {
+    host_.SetResultText(1, "You Win!");
+    host_.SetResultText(0, "You Lose!");
+  }
+  host_.ShowResultLabels();
+}
+
+void Game::Stop1Click() {
+  if (host_.MusicChecked()) host_.StopMusic();
+  s_.GameOver = {true, true};
+  ClearBoards();
+  RedrawAndWait(0);
+  RedrawAndWait(1);
+}
+
+void Game::Pause1Click() {
+  host_.SetPauseChecked(!host_.PauseChecked());
+  if (host_.MusicChecked()) host_.StopMusic();
+  if (!host_.PauseChecked() && host_.MusicChecked()) host_.PlayMusic();
+}
+
+void Game::WaitMs(int ms) { host_.WaitMs(ms); }
+
+void Game::RedrawAndWait(int p) {
+  host_.RedrawWell(p);
+  WaitMs(16);
+}
+
+// ---- Falling pair control ----------------------------------------------------------
+
+void Game::RotatePair(int p) {
+  if (s_.GameOver[p]) return;
+  glintrow::RotatePair(s_.CurrentPair[p], s_.Board[p]);
+}
+
+void Game::MovePairLeft(int p) {
+  if (s_.GameOver[p]) return;
+  glintrow::MovePairLeft(s_.CurrentPair[p], s_.Board[p]);
+}
+
+void Game::MovePairRight(int p) {
+  if (s_.GameOver[p]) return;
+  glintrow::MovePairRight(s_.CurrentPair[p], s_.Board[p]);
+}
+
+void Game::DropPair(int p) { s_.FallSpeed[p] = DropSpeed; }
+
+void Game::AdvancePair(int p, int speed) {
+  if (glintrow::AdvancePair(s_.CurrentPair[p], s_.Board[p], speed)) {
+    s_.JustLanded[p] = true;
+    s_.FallSpeed[p] = DropSpeed;
+  }
+}
+
+void Game::AnimateBoard(int p) { glintrow::AnimateBoard(s_.Board[p]); }
+void Game::AnimateCurrentPair(int p) { AnimatePair(s_.CurrentPair[p]); }
+void Game::AnimateNextPair(int p) { AnimatePair(s_.NextPair[p]); }
+
+void Game::KeyDown(int code) {
+  const bool twoPlayer = s_.GameMode == gmTwoPlayer;
+  switch (code) {
+    case vkLeft: MovePairLeft(0); break;
+    case vkRight: MovePairRight(0); break;
+    case vkDown: DropPair(0); break;
+    case vkUp: RotatePair(0); break;
+    case vkA: if (twoPlayer) MovePairLeft(1); break;
+    case vkD: if (twoPlayer) MovePairRight(1); break;
+    case vkS: if (twoPlayer) DropPair(1); break;
+    case vkW: if (twoPlayer) RotatePair(1); break;
+    case vkEscape: host_.SetPauseChecked(!host_.PauseChecked()); return;
+    default: return;
+  }
+  if (observer_) {
+    const int p = (code == vkLeft || code == vkRight || code == vkDown || code == vkUp) ? 0 : 1;
+    if (p == 0 || twoPlayer) observer_->OnKey(p, code);
+  }
+}
+
+// ---- Match resolution ----------------------------------------------------------------
+
+bool Game::FindMatches(int p) {
+  const MatchResult result = glintrow::FindMatches(s_.Board[p]);
+  s_.DiamondFired[p] = result.diamondFired;
+  return result.fired;
+}
+
+void Game::ResolveMatches(int p) {
+  TBoard before;
+  while (FindMatches(p)) {
+    TBoard& board = s_.Board[p];
+    // Every firing marks a cell; should none be marked, there is nothing to clear.
+    if (CountMarked(board) == 0) break;
+    if (observer_) before = board;
+    CreditClearedGems(p);
+    const int credited = s_.ClearedCount[p];
+    AnimateClear(p);
+    RedrawAndWait(p);
+    ScoreClears(p);
+    const int scored = s_.ClearedCount[p];
+    CollapseBoard(s_.Board[p]);
+    ClearCellFlags(s_.Board[p]);
+    if (observer_)
+      observer_->OnResolvePass(p, before, s_.DiamondFired[p], credited, scored, s_.Board[p]);
+    RedrawAndWait(p);
+  }
+}
+
+void Game::AnimateClear(int p) {
+  if (s_.DiamondFired[p]) PlaySoundEffect(kDiamondSound);
+  for (int step = 0; step < 3; ++step) {
+    for (int row = 0; row < BoardRows; ++row) {
+      for (int col = 0; col < BoardCols; ++col) {
+        if (!s_.Board[p](col, row).Marked) continue;
+        host_.ShrinkCell(p, col, row, step);
+        s_.Board[p](col, row).Kind = gkEmpty;
+        host_.ProcessMessages();
+      }
+    }
+    host_.PresentWell(p);
+    WaitMs(10);
+  }
+}
+
+// ---- Levels, quotas and scoring ----------------------------------------------------
+
+void Game::SetLevel(int p, int level) {
+  s_.Level[p] = level;
+  host_.ShowLevel(p, level + 1);
+  s_.Quota[p].fill(QuotaForLevel(level));
+  ShowQuotas(p);
+  if (observer_) observer_->OnLevel(p, level);
+  if (p == 0 && host_.MusicChecked()) host_.StartLevelTune(level);
+  if (level > 0) PlaySoundEffect(kLevelSound);
+}
+
+void Game::ShowQuotas(int p) {
+  for (int color = 0; color < ColorCount; ++color) host_.ShowQuota(p, color, s_.Quota[p][color]);
+}
+
+void Game::CreditClearedGems(int p) {
+  s_.ClearedCount[p] = 0;
+  for (auto& column : s_.Board[p].cells)
+    for (auto& cell : column) {
+      if (!cell.Marked || cell.Kind != gkBlock) continue;
+      if (cell.Color < 0 || cell.Color >= ColorCount) continue;
+      int& quota = s_.Quota[p][cell.Color];
+      if (quota > 0) {
+        --quota;
+        ++s_.ClearedCount[p];
+      }
+    }
+  if (s_.ClearedCount[p] > 0) {
+    ShowQuotas(p);
+    s_.PendingGarbage[1 - p] += s_.ClearedCount[p];
+  }
+}
+
+void Game::ScoreClears(int p) {
+  const int count = CountMarked(s_.Board[p]);
+  s_.ClearedCount[p] = count;
+  s_.Score[p] += count * BaseGemScore + (s_.Difficulty / 10) * (count * DifficultyGemScore);
+  host_.ShowScore(p, s_.Score[p]);
+}
+
+void Game::CheckLevelDone(int p) {
+  int left = 0;
+  for (int quota : s_.Quota[p]) left += quota;
+  if (left != 0) return;
+  ++s_.Level[p];
+  SetLevel(p, s_.Level[p]);
+}
+
+// ---- Garbage gems ----------------------------------------------------------------------
+
+void Game::StepGarbage(int p) {
+  TBoard& board = s_.Board[p];
+  using Action = GameObserver::GarbageAction;
+  if (s_.GarbageFalling[p]) {
+    const int col = s_.GarbageCol[p];
+    const int row = s_.GarbageRow[p];
+    if (row < BoardRows - 1 && board(col, row + 1).Occupied()) {
+      s_.GarbageFalling[p] = false;
+      board(col, row).Falling = false;
+      --s_.PendingGarbage[p];
+      if (observer_) observer_->OnGarbage(p, Action::Land, col, row, s_.GarbageColor[p]);
+    } else if (row < BoardRows - 1) {
+      board(col, row).Kind = gkEmpty;
+      board(col, row).Falling = false;
+      TCell& below = board(col, row + 1);
+      below.Kind = gkBlock;
+      below.Color = s_.GarbageColor[p];
+      below.Falling = true;
+      s_.GarbageRow[p] = row + 1;
+      if (observer_) observer_->OnGarbage(p, Action::Drop, col, row + 1, s_.GarbageColor[p]);
+    } else {
+      board(col, BoardRows - 2).Kind = gkEmpty;
+      board(col, BoardRows - 2).Falling = false;
+      board(col, row).Kind = gkBlock;
+      board(col, row).Falling = false;
+      s_.GarbageFalling[p] = false;
+      --s_.PendingGarbage[p];
+      if (observer_) observer_->OnGarbage(p, Action::Land, col, row, board(col, row).Color);
+    }
+    return;
+  }
+  if (s_.PendingGarbage[p] < 1) return;
+
+  rng_.Seed(host_.ClockSeed());
+  std::array<int, BoardCols> roomy{};
+  int count = 0;
+  for (int col = 0; col < BoardCols; ++col) {
+    for (int row = 0; row < BoardRows; ++row)
+      if (!board(col, row).Occupied()) {
+        roomy[count++] = col;
+        break;
+      }
+  }
+  if (count == 0) return;
+  const int col = roomy[rng_.Below(count)];
+  const int color = rng_.Below(ColorCount);
+  s_.GarbageCol[p] = col;
+  s_.GarbageRow[p] = 0;
+  board(col, 0).Kind = gkBlock;
+  board(col, 0).Color = color;
+  board(col, 0).Falling = true;
+  s_.GarbageFalling[p] = true;
+  s_.GarbageColor[p] = color;
+  if (observer_) observer_->OnGarbage(p, Action::Start, col, 0, color);
+}
+
+// ---- Computer opponent -------------------------------------------------------------------
+
+void Game::PlanOpponentMove() {
+  // The search works on copies, so nothing else ever sees a trial placement.
+  s_.SavedBoard = s_.Board[1];
+  const OpponentPlan plan = glintrow::PlanOpponentMove(s_.Board[1], s_.CurrentPair[1]);
+  s_.OpponentMove = plan.move;
+  if (observer_) observer_->OnPlan(plan);
+}
+
+void Game::OpponentRotateStep() {
+  TOpponentSteps& steps = s_.OpponentSteps;
+  if (steps.RotateDone) return;
+  if (steps.RotationsDone < s_.OpponentMove.Rotation) {
+    RotatePair(1);
+    if (observer_) observer_->OnKey(1, vkW);
+    ++steps.RotationsDone;
+  }
+  if (steps.RotationsDone == s_.OpponentMove.Rotation) {
+    steps.RotateDone = true;
+    steps.MoveDone = false;
+    steps.RotationsDone = 0;
+  }
+}
+
+void Game::OpponentMoveStep() {
+  TOpponentSteps& steps = s_.OpponentSteps;
+  if (steps.MoveDone) return;
+  if (steps.CurrentColumn < s_.OpponentMove.Column) {
+    MovePairRight(1);
+    if (observer_) observer_->OnKey(1, vkD);
+    ++steps.CurrentColumn;
+  } else if (steps.CurrentColumn > s_.OpponentMove.Column) {
+    MovePairLeft(1);
+    if (observer_) observer_->OnKey(1, vkA);
+    --steps.CurrentColumn;
+  }
+  if (steps.CurrentColumn == s_.OpponentMove.Column) {
+    steps.MoveDone = true;
+    steps.DropDone = false;
+  }
+}
+
+void Game::OpponentDropStep() {
+  TOpponentSteps& steps = s_.OpponentSteps;
+  if (steps.DropDone) return;
+  s_.FallSpeed[1] = DropSpeed;
+  if (observer_) observer_->OnKey(1, vkS);
+  steps.DropDone = true;
+}
+
+void Game::PlaySoundEffect(const std::string& fileName) {
+  if (host_.SoundChecked()) host_.PlaySoundEffect(fileName);
+}
+
+}  // namespace glintrow

@@ -1,0 +1,124 @@
+// The game: one GameState, the rules that act on it, and the loop that runs a game
+// tick by tick. Everything outside the rules is reached through the Host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board.h"
+#include "host.h"
+#include "random.h"
+#include "types.h"
+
+namespace glintrow {
+
+// Virtual-key codes of the key map.
+enum KeyCode : int {
+  vkEscape = 27,
+  vkLeft = 37,
+  vkUp = 38,
+  vkRight = 39,
+  vkDown = 40,
+  vkA = 65,
+  vkD = 68,
+  vkS = 83,
+  vkW = 87,
+};
+
+// Hears what the rules do, step by step; for traces and tools. Every hook is
+// optional and nothing is prepared for it unless an observer is attached.
+class GameObserver {
+ public:
+  virtual ~GameObserver() = default;
+  virtual void OnSpawn(int /*p*/) {}
+  virtual void OnPlan(const OpponentPlan& /*plan*/) {}
+  virtual void OnKey(int /*p*/, int /*code*/) {}
+  // One pass of the resolve loop: the well as the finder left it (marks set), what
+  // the quota and score steps counted, and the well after the collapse.
+  virtual void OnResolvePass(int /*p*/, const TBoard& /*before*/, bool /*diamondFired*/,
+                             int /*credited*/, int /*scored*/, const TBoard& /*after*/) {}
+  enum class GarbageAction { Start, Drop, Land };
+  virtual void OnGarbage(int /*p*/, GarbageAction /*action*/, int /*col*/, int /*row*/,
+                         int /*color*/) {}
+  virtual void OnLevel(int /*p*/, int /*level*/) {}
+  virtual void OnTickEnd() {}
+  enum class Outcome { ComputerReset, TopTen, GameOver, TwoPlayerEnd };
+  virtual void OnGameOver(int /*p*/, Outcome /*outcome*/) {}
+};
+
+class Game {
+ public:
+  explicit Game(Host& host, std::uint64_t seed = 0);
+
+  GameState& State() { return s_; }
+  const GameState& State() const { return s_; }
+  Random& Rng() { return rng_; }
+  void SetObserver(GameObserver* observer) { observer_ = observer; }
+
+  // ---- State, queue and start-up ----
+  void StartupReset();
+  void ClearBoards();
+  void GenerateQueue();
+  void DealNext(int p);
+  void PromoteNext(int p);
+  // Entry k of the piece queue, past its end included.
+  TPair QueueEntry(int p, int k) const;
+
+  // ---- The loop and its commands ----
+  void StartClick();
+  void RunGame(int startLevel);
+  void SpawnPair(int p);
+  void Tick();
+  void CheckGameOver(int p);
+  void Stop1Click();
+  void Pause1Click();
+  void WaitMs(int ms);
+  void RedrawAndWait(int p);
+  bool AnyGameOver() const { return s_.GameOver[0] || s_.GameOver[1]; }
+
+  // ---- Falling pair control ----
+  void RotatePair(int p);
+  void MovePairLeft(int p);
+  void MovePairRight(int p);
+  void DropPair(int p);
+  void AdvancePair(int p, int speed);
+  void AnimateBoard(int p);
+  void AnimateCurrentPair(int p);
+  void AnimateNextPair(int p);
+  // The key map; the window translates its keys into these virtual-key codes.
+  void KeyDown(int code);
+
+  // ---- Match resolution ----
+  bool FindMatches(int p);
+  void ResolveMatches(int p);
+  void AnimateClear(int p);
+
+  // ---- Levels, quotas and scoring ----
+  void SetLevel(int p, int level);
+  void ShowQuotas(int p);
+  void CreditClearedGems(int p);
+  void ScoreClears(int p);
+  void CheckLevelDone(int p);
+
+  // ---- Garbage gems ----
+  void StepGarbage(int p);
+
+  // ---- Computer opponent ----
+  void PlanOpponentMove();
+  void OpponentRotateStep();
+  void OpponentMoveStep();
+  void OpponentDropStep();
+
+  void PlaySoundEffect(const std::string& fileName);
+
+ private:
+  GameState s_;
+  Host& host_;
+  Random rng_;
+  GameObserver* observer_ = nullptr;
+};
+
+// Draws one queue entry by the rule and mix of the given difficulty.
+TPair DrawQueueEntry(Random& rng, int difficulty);
+
+}  // namespace glintrow

@@ -1,0 +1,107 @@
+// Everything the rules need from the world outside: the clock and the message pump,
+// the menu check marks, what the player sees and hears, and the end-of-game dialogs.
+// The Qt main window implements it for real; tests and tools implement it with fakes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace glintrow {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // --- Clock and message pump -------------------------------------------------
+  // Milliseconds on a clock that wraps at 32 bits.
+  virtual std::uint32_t TickCountMs() = 0;
+  // A seed taken from the time of day, for the reseed before each garbage gem.
+  virtual std::uint64_t ClockSeed() = 0;
+  // Handles every pending event once and returns.
+  virtual void ProcessMessages() = 0;
+  // Handles events as they come until ms milliseconds have passed since the call
+  // began; sleeps on the event queue in between, never spins.
+  virtual void WaitMs(int ms) = 0;
+  // Blocks until at least one event has arrived and been handled (the pause wait).
+  virtual void WaitForEvent() = 0;
+
+  // --- Menu check marks -------------------------------------------------------
+  virtual bool PauseChecked() = 0;
+  virtual void SetPauseChecked(bool checked) = 0;
+  virtual bool SoundChecked() = 0;
+  virtual bool MusicChecked() = 0;
+
+  // --- Presentation -----------------------------------------------------------
+  virtual void RedrawWell(int p) = 0;
+  // One step of the clear animation on one cell's pixels (0, 1, 2: 24, 18, 12 px).
+  virtual void ShrinkCell(int p, int col, int row, int step) = 0;
+  // Copies the composed well to the screen as it stands, without recomposing it.
+  virtual void PresentWell(int p) = 0;
+  virtual void ShowLevel(int p, int shownLevel) = 0;
+  virtual void ShowScore(int p, int score) = 0;
+  virtual void ShowQuota(int p, int color, int quota) = 0;
+  // The result labels over the wells after a two-player game.
+  virtual void SetResultText(int p, const std::string& text) = 0;
+  virtual void ShowResultLabels() = 0;
+
+  // --- Sound ------------------------------------------------------------------
+  // Called only when Sound is checked; plays the named file asynchronously.
+  virtual void PlaySoundEffect(const std::string& fileName) = 0;
+  // Closes any open tune, opens the tune of player 0's level and plays it.
+  // May throw an error carrying the device's text.
+  virtual void StartLevelTune(int level) = 0;
+  virtual void StopMusic() = 0;
+  virtual void PlayMusic() = 0;
+
+  // --- Dialogs and the Top 10 table --------------------------------------------
+  // Shows the Start Game dialog modally; true when it was closed with Start. The
+  // dialog writes GameMode, Difficulty and StartLevel into the game state itself.
+  virtual bool ShowStartDialog() = 0;
+  // Score of row 10 of the Top 10 table.
+  virtual int LowestTopScore() = 0;
+  // Shows the Congratulations dialog modally and returns the player name it holds.
+  virtual std::string ShowCongratulations() = 0;
+  virtual void AddScore(const std::string& name, int level, int score) = 0;
+  virtual void ShowTop10() = 0;
+  virtual void ShowGameOverDialog() = 0;
+};
+
+// A host that does nothing and waits for nothing: a base for tools and tests that
+// only override what they care about. Its clock moves only when WaitMs is called.
+class NullHost : public Host {
+ public:
+  std::uint32_t TickCountMs() override { return clockMs; }
+  std::uint64_t ClockSeed() override { return clockMs; }
+  void ProcessMessages() override {}
+  void WaitMs(int ms) override { clockMs += static_cast<std::uint32_t>(ms); }
+  void WaitForEvent() override { pause = false; }
+  bool PauseChecked() override { return pause; }
+  void SetPauseChecked(bool checked) override { pause = checked; }
+  bool SoundChecked() override { return sound; }
+  bool MusicChecked() override { return music; }
+  void RedrawWell(int) override {}
+  void ShrinkCell(int, int, int, int) override {}
+  void PresentWell(int) override {}
+  void ShowLevel(int, int) override {}
+  void ShowScore(int, int) override {}
+  void ShowQuota(int, int, int) override {}
+  void SetResultText(int, const std::string&) override {}
+  void ShowResultLabels() override {}
+  void PlaySoundEffect(const std::string&) override {}
+  void StartLevelTune(int) override {}
+  void StopMusic() override {}
+  void PlayMusic() override {}
+  bool ShowStartDialog() override { return false; }
+  int LowestTopScore() override { return 0; }
+  std::string ShowCongratulations() override { return {}; }
+  void AddScore(const std::string&, int, int) override {}
+  void ShowTop10() override {}
+  void ShowGameOverDialog() override {}
+
+  std::uint32_t clockMs = 0;
+  bool pause = false;
+  bool sound = false;
+  bool music = false;
+};
+
+}  // namespace glintrow

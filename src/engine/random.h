@@ -1,0 +1,49 @@
+// The game's one pseudo-random generator: PCG32 with unbiased bounded draws.
+// Written out here rather than taken from <random> so that a seed gives the same
+// game on every compiler and standard library.
+#pragma once
+
+#include <cstdint>
+
+namespace glintrow {
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
+
+  void Seed(std::uint64_t seed) {
+    state_ = 0;
+    Next32();
+    state_ += seed;
+    Next32();
+  }
+
+  std::uint32_t Next32() {
+    std::uint64_t old = state_;
+    state_ = old * 6364136223846793005ULL + kIncrement;
+    auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    auto rot = static_cast<std::uint32_t>(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+  }
+
+  std::uint64_t Next64() {
+    std::uint64_t high = Next32();
+    return (high << 32) | Next32();
+  }
+
+  // A uniform integer from 0 to n - 1 (n >= 1).
+  int Below(int n) {
+    auto bound = static_cast<std::uint32_t>(n);
+    std::uint32_t threshold = (0u - bound) % bound;
+    for (;;) {
+      std::uint32_t r = Next32();
+      if (r >= threshold) return static_cast<int>(r % bound);
+    }
+  }
+
+ private:
+  static constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
+  std::uint64_t state_ = 0;
+};
+
+}  // namespace glintrow

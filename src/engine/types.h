@@ -1,0 +1,142 @@
+// The data a game consists of: constants, cells, wells, pairs and the game state.
+// Plain values only, so the state can be copied, compared and inspected by tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace glintrow {
+
+inline constexpr int BoardCols = 8;
+inline constexpr int BoardRows = 18;
+inline constexpr int CellSize = 24;
+inline constexpr int SpawnCol = 4;
+inline constexpr int DropSpeed = 24;
+inline constexpr int QueueLength = 1001;
+inline constexpr int BaseGemScore = 5;
+inline constexpr int DifficultyGemScore = 10;
+inline constexpr std::array<int, 10> QuotaTable = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+inline constexpr int ColorCount = 6;
+inline constexpr int PlayerCount = 2;
+
+enum TGemKind : std::uint8_t {
+  gkEmpty = 0,
+  gkBlock = 1,
+  gkWheel = 2,
+  gkDiamond = 3,
+  gkDrip = 4,
+  gkIceVert = 5,
+  gkIceHorz = 6,
+  gkIceAll = 7,
+};
+
+using TGemColor = std::int32_t;
+enum : TGemColor { gcGreen = 0, gcRed = 1, gcBlue = 2, gcPink = 3, gcYellow = 4, gcBrown = 5 };
+
+enum TGameMode : std::int32_t { gmSinglePlayer = 0, gmTwoPlayer = 1 };
+
+struct TCell {
+  std::uint8_t Kind = gkEmpty;
+  TGemColor Color = 0;
+  std::int32_t Frame = 0;
+  bool Visited = false;
+  bool Marked = false;
+  bool Falling = false;
+
+  bool Occupied() const { return Kind != gkEmpty; }
+  friend bool operator==(const TCell&, const TCell&) = default;
+};
+
+// Indexed [column][row]; column 0 is the left edge, row 0 the top.
+struct TBoard {
+  std::array<std::array<TCell, BoardRows>, BoardCols> cells{};
+
+  TCell& operator()(int col, int row) { return cells[col][row]; }
+  const TCell& operator()(int col, int row) const { return cells[col][row]; }
+  friend bool operator==(const TBoard&, const TBoard&) = default;
+};
+
+struct TFallingGem {
+  std::int32_t Col = 0;
+  std::int32_t Y = 0;  // pixel offset of the gem's top edge; its row is Y / CellSize
+  std::uint8_t Kind = gkEmpty;
+  TGemColor Color = 0;
+  std::int32_t Frame = 0;
+  bool Landed = false;
+
+  int Row() const { return Y / CellSize; }
+  friend bool operator==(const TFallingGem&, const TFallingGem&) = default;
+};
+
+struct TPair {
+  TFallingGem Pivot;
+  TFallingGem Partner;
+
+  bool BothLanded() const { return Pivot.Landed && Partner.Landed; }
+  friend bool operator==(const TPair&, const TPair&) = default;
+};
+
+// The computer's plan: how many rotations, and the column the pivot is steered to.
+struct TOpponentMove {
+  std::int32_t Rotation = 0;
+  std::int32_t Column = 0;
+  friend bool operator==(const TOpponentMove&, const TOpponentMove&) = default;
+};
+
+struct TOpponentSteps {
+  std::int32_t RotationsDone = 0;
+  std::int32_t CurrentColumn = 0;
+  bool RotateDone = false;
+  bool MoveDone = false;
+  bool DropDone = false;
+};
+
+template <typename T>
+using PerPlayer = std::array<T, PlayerCount>;
+
+struct GameState {
+  // Global members.
+  std::int32_t GameMode = gmTwoPlayer;
+  std::int32_t Difficulty = 50;
+  std::int32_t StartLevel = 0;
+  std::int32_t TickCounter = 0;
+
+  // Per-player members.
+  PerPlayer<TBoard> Board{};
+  PerPlayer<TPair> CurrentPair{};
+  PerPlayer<TPair> NextPair{};
+  PerPlayer<std::array<TPair, QueueLength>> PieceQueue{};
+  PerPlayer<std::int32_t> QueuePos{};
+  PerPlayer<std::int32_t> FallSpeed{1, 1};
+  PerPlayer<bool> GameOver{};
+  PerPlayer<bool> JustLanded{};
+  PerPlayer<std::int32_t> Level{};
+  PerPlayer<std::int32_t> Score{};
+  PerPlayer<std::array<std::int32_t, ColorCount>> Quota{};
+  PerPlayer<std::int32_t> ClearedCount{};
+  PerPlayer<std::int32_t> PendingGarbage{};
+  PerPlayer<bool> GarbageFalling{};
+  PerPlayer<std::int32_t> GarbageCol{};
+  PerPlayer<std::int32_t> GarbageRow{};
+  PerPlayer<std::int32_t> GarbageColor{};
+  PerPlayer<bool> DiamondFired{};
+
+  // The computer opponent (player 1 in single-player games).
+  TOpponentMove OpponentMove{};
+  TOpponentSteps OpponentSteps{};
+  TBoard SavedBoard{};
+
+  // Pairs past the end of the dealt queue are drawn from this seed by entry index,
+  // so both players still get the same k-th pair whatever their pace.
+  std::uint64_t QueueExtensionSeed = 0;
+  std::int32_t QueueDifficulty = 50;
+};
+
+// Quota of every colour for a level index; levels past the table keep the last entry.
+inline int QuotaForLevel(int level) {
+  if (level < 0) return QuotaTable.front();
+  if (level >= static_cast<int>(QuotaTable.size())) return QuotaTable.back();
+  return QuotaTable[level];
+}
+
+}  // namespace glintrow
