@@ -1,0 +1,44 @@
+// The gem artwork: twelve sprite sets of 24 x 24 images with a one-bit mask, the
+// backdrop tile behind every window and the colour icons of the quota panels.
+// Everything is drawn once, when a Sprites is made, and never changes afterwards.
+#pragma once
+
+#include <QImage>
+#include <array>
+#include <vector>
+
+namespace glintrow {
+
+// Images of one set, each 24 x 24, QImage::Format_ARGB32_Premultiplied, every
+// pixel's alpha either 0 (masked) or 255.
+struct SpriteSet {
+  std::vector<QImage> images;
+};
+
+class Sprites {
+ public:
+  Sprites();  // needs a QGuiApplication
+
+  SpriteSet ImageListBlocks;                 // 6, by colour
+  std::array<SpriteSet, 6> ImageListWheel;   // by colour; 4 each, by frame
+  SpriteSet ImageListDiamond;                // 4, by frame
+  SpriteSet ImageListDrip;                   // 6, by colour
+  SpriteSet ImageListIceVert;                // 4, by frame
+  SpriteSet ImageListIceHorz;                // 4, by frame
+  SpriteSet ImageListIceAll;                 // 4, by frame
+
+  // The picture of a gem of this kind, colour and frame; nullptr when nothing is
+  // drawn (an empty cell, an unknown kind, an index outside the set).
+  const QImage* Choose(int kind, int color, int frame) const;
+
+  // 96 x 96 seamless warm texture, decoded from the JPEG built into the program.
+  const QImage& BackdropTile() const { return backdropTile_; }
+  // 24 x 24: the plain gem of one colour on a black ground.
+  const QImage& ColorIcon(int color) const { return colorIcons_.at(color); }
+
+ private:
+  QImage backdropTile_;
+  std::array<QImage, 6> colorIcons_;
+};
+
+}  // namespace glintrow
