@@ -179,8 +179,13 @@ void RotatePair(TPair& pair, const TBoard& board) {
   auto allowed = [&](int col, int y) {
     return !(pivot.Landed && col == pc && y > pivot.Y - CellSize);
   };
+  // A gem locks into the row below its recorded one, so a partner turned below a
+  // pivot that already rests on the floor would end up under the floor.
+  auto insideWell = [](int y) { return y / CellSize + 1 < BoardRows; };
   auto tryMove = [&](bool applies, int testCol, int testRow, int newCol, int newY) {
-    if (!applies || !FreeCell(board, testCol, testRow) || !allowed(newCol, newY)) return false;
+    if (!applies || !FreeCell(board, testCol, testRow) || !allowed(newCol, newY) ||
+        !insideWell(newY))
+      return false;
     partner.Col = newCol;
     partner.Y = newY;
     return true;
@@ -224,7 +229,6 @@ bool AdvancePair(TPair& pair, TBoard& board, int speed) {
     }
     if (gem.Landed) return;
     gem.Landed = true;
-    // A gem can stand in row 17 after a rotation just above the floor; it locks there.
     TCell& cell = board(gem.Col, std::min(below - 1, BoardRows - 1));
     cell.Kind = gem.Kind;
     cell.Color = gem.Color;

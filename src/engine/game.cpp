@@ -32,20 +32,21 @@ std::uint64_t Mix64(std::uint64_t x) {
 
 }  // namespace
 
+std::uint8_t PartnerKindFor(int r, int difficulty) {
+  if (r < difficulty) return gkBlock;
+  if (r < 70) return gkWheel;
+  if (r < 84) return gkDrip;
+  if (r < 86) return gkIceVert;
+  if (r < 88) return gkIceHorz;
+  if (r < 90) return gkIceAll;
+  return gkDiamond;
+}
+
 TPair DrawQueueEntry(Random& rng, int d) {
   TPair pair;
   pair.Pivot.Kind = gkBlock;
   pair.Pivot.Color = rng.Below(ColorCount);
-  const int r = rng.Below(100);
-  std::uint8_t kind;
-  if (r < d) kind = gkBlock;
-  else if (r < 70) kind = gkWheel;
-  else if (r < 84) kind = gkDrip;
-  else if (r < 86) kind = gkIceVert;
-  else if (r < 88) kind = gkIceHorz;
-  else if (r < 90) kind = gkIceAll;
-  else kind = gkDiamond;
-  pair.Partner.Kind = kind;
+  pair.Partner.Kind = PartnerKindFor(rng.Below(100), d);
   pair.Partner.Color = rng.Below(ColorCount);
   pair.Pivot.Frame = pair.Partner.Frame = 0;
   return pair;

@@ -118,6 +118,8 @@ class Game {
   GameObserver* observer_ = nullptr;
 };
 
+// The partner's kind for a draw r of 0..99 at a difficulty of 10, 30 or 50.
+std::uint8_t PartnerKindFor(int r, int difficulty);
 // Draws one queue entry by the rule and mix of the given difficulty.
 TPair DrawQueueEntry(Random& rng, int difficulty);
 

@@ -1,0 +1,255 @@
+// Moving, turning, dropping and landing the falling pair.
+#include <gtest/gtest.h>
+
+#include "engine/board.h"
+#include "engine/text.h"
+#include "support/fake_host.h"
+
+namespace glintrow {
+namespace {
+
+using testing::Show;
+
+TPair NewPair(int col = SpawnCol, int pivotY = CellSize, int partnerKind = gkBlock) {
+  TPair pair;
+  pair.Pivot = {col, pivotY, gkBlock, gcGreen, 0, false};
+  pair.Partner = {col, pivotY - CellSize, static_cast<std::uint8_t>(partnerKind), gcRed, 0, false};
+  return pair;
+}
+
+// Partner position relative to the pivot: column offset and Y offset.
+std::pair<int, int> Offset(const TPair& pair) {
+  return {pair.Partner.Col - pair.Pivot.Col, pair.Partner.Y - pair.Pivot.Y};
+}
+
+TEST(Rotate, TurnsAnticlockwiseThroughAllFourPlaces) {
+  TBoard board;
+  TPair pair = NewPair();
+  const std::vector<std::pair<int, int>> expected = {
+      {-1, 0}, {0, CellSize}, {1, 0}, {0, -CellSize}};
+  for (const auto& place : expected) {
+    RotatePair(pair, board);
+    EXPECT_EQ(Offset(pair), place);
+    EXPECT_EQ(pair.Pivot.Col, SpawnCol) << "the pivot never moves";
+  }
+}
+
+TEST(Rotate, RefusedAtTheWallsWithoutKick) {
+  TBoard board;
+  TPair above = NewPair(0);
+  RotatePair(above, board);
+  EXPECT_EQ(Offset(above), std::make_pair(0, -CellSize)) << "partner above in column 0";
+
+  TPair below = NewPair(7);
+  below.Partner.Y = below.Pivot.Y + CellSize;
+  RotatePair(below, board);
+  EXPECT_EQ(Offset(below), std::make_pair(0, CellSize)) << "partner below in column 7";
+}
+
+TEST(Rotate, TestsOnlyTheOneCellOfTheNewPlace) {
+  TBoard board = ParseWell({".. .. .. .. .. .. .. .."});
+  TPair pair = NewPair(SpawnCol, 5 * CellSize);
+  board(SpawnCol - 1, 5).Kind = gkBlock;  // the cell left of the pivot
+  RotatePair(pair, board);
+  EXPECT_EQ(Offset(pair), std::make_pair(0, -CellSize)) << "blocked: nothing changes";
+  board(SpawnCol - 1, 5).Kind = gkEmpty;
+  board(SpawnCol - 1, 4).Kind = gkBlock;  // beside the partner: not looked at
+  RotatePair(pair, board);
+  EXPECT_EQ(Offset(pair), std::make_pair(-1, 0));
+}
+
+TEST(Rotate, RefusedWhenBothLandedButNotWhenOneHas) {
+  TBoard board;
+  TPair pair = NewPair();
+  pair.Pivot.Landed = pair.Partner.Landed = true;
+  RotatePair(pair, board);
+  EXPECT_EQ(Offset(pair), std::make_pair(0, -CellSize));
+  pair.Pivot.Landed = false;
+  RotatePair(pair, board);
+  EXPECT_EQ(Offset(pair), std::make_pair(-1, 0));
+}
+
+TEST(Rotate, NeverTurnsThePartnerIntoTheLockedPivotsCell) {
+  // Pivot locked in row 17 (recorded row 16); the partner, left of it and lower,
+  // would otherwise move into the pivot's column at the pivot's height.
+  TBoard board;
+  TPair pair;
+  pair.Pivot = {3, 16 * CellSize + 4, gkBlock, gcBlue, 0, true};
+  board(3, 17) = {gkBlock, gcBlue, 0, false, false, false};
+  pair.Partner = {2, 16 * CellSize + 10, gkBlock, gcRed, 0, false};
+  RotatePair(pair, board);
+  EXPECT_EQ(pair.Partner.Col, 2);
+  EXPECT_EQ(pair.Partner.Y, 16 * CellSize + 10);
+}
+
+TEST(Move, SidewaysRules) {
+  TBoard board = ParseWell({".. .. .. b0 .. .. .. .."});
+  struct Case {
+    const char* name;
+    TPair pair;
+    int delta;
+    int expectedPivotCol;
+  };
+  TPair level = NewPair();
+  level.Partner = {SpawnCol + 1, CellSize, gkBlock, 0, 0, false};
+  TPair levelAtLeft = level;
+  levelAtLeft.Pivot.Col = 0;
+  levelAtLeft.Partner.Col = 1;
+  TPair levelAtRight = level;
+  levelAtRight.Pivot.Col = 6;
+  levelAtRight.Partner.Col = 7;
+  // A gem exactly level with row 16 may not move beside the stack top in row 17.
+  TPair exact = NewPair(SpawnCol, 16 * CellSize);
+  TPair straddling = NewPair(SpawnCol, 15 * CellSize + 1);
+  TPair landed = NewPair();
+  landed.Partner.Landed = true;
+  const std::vector<Case> cases = {
+      {"free move left", NewPair(), -1, SpawnCol - 1},
+      {"free move right", NewPair(), +1, SpawnCol + 1},
+      {"level pair at the left wall", levelAtLeft, -1, 0},
+      {"level pair at the right wall", levelAtRight, +1, 6},
+      {"exactly level with a row", exact, -1, SpawnCol},
+      {"straddling the two rows above the stack", straddling, -1, SpawnCol - 1},
+      {"one gem landed", landed, -1, SpawnCol},
+  };
+  for (const Case& c : cases) {
+    TPair pair = c.pair;
+    if (c.delta < 0) MovePairLeft(pair, board);
+    else MovePairRight(pair, board);
+    EXPECT_EQ(pair.Pivot.Col, c.expectedPivotCol) << c.name;
+    EXPECT_EQ(pair.Partner.Col - pair.Pivot.Col, c.pair.Partner.Col - c.pair.Pivot.Col) << c.name;
+  }
+}
+
+TEST(Advance, RestsOnTheFloorFromY384To407) {
+  for (int y : {384, 395, 407}) {
+    TBoard board;
+    TPair pair = NewPair(2, y);
+    pair.Partner.Col = 3;
+    pair.Partner.Y = y;  // a level pair
+    EXPECT_TRUE(AdvancePair(pair, board, 5));
+    EXPECT_EQ(board(2, 17).Kind, gkBlock) << y;
+    EXPECT_EQ(board(3, 17).Kind, gkBlock) << y;
+    EXPECT_EQ(pair.Pivot.Y, y) << "a locking gem keeps its recorded Y";
+  }
+  TBoard board;
+  TPair pair = NewPair(2, 383);
+  pair.Partner.Col = 3;
+  pair.Partner.Y = 383;
+  EXPECT_FALSE(AdvancePair(pair, board, 5));
+  EXPECT_EQ(pair.Pivot.Y, 388);
+}
+
+TEST(Advance, VerticalPairLocksBothGemsInOneTick) {
+  TBoard board = ParseWell({".. .. .. .. b5 .. .. .."});
+  TPair pair = NewPair(SpawnCol, 15 * CellSize + 2);
+  EXPECT_TRUE(AdvancePair(pair, board, 1));
+  EXPECT_TRUE(pair.Pivot.Landed);
+  EXPECT_TRUE(pair.Partner.Landed);
+  EXPECT_EQ(WellRows(board)[15], ".. .. .. .. b1 .. .. ..");
+  EXPECT_EQ(WellRows(board)[16], ".. .. .. .. b0 .. .. ..");
+}
+
+TEST(Advance, GarbageInFlightDoesNotSupport) {
+  TBoard board = ParseWell({".. .. .. .. f2 .. .. ..", ".. .. .. .. .. .. .. .."});
+  TPair pair = NewPair(SpawnCol, 14 * CellSize);
+  EXPECT_FALSE(AdvancePair(pair, board, 3));
+  EXPECT_EQ(pair.Pivot.Y, 14 * CellSize + 3);
+}
+
+TEST(Advance, FallNeverPassesThroughGemsWhateverTheSpeed) {
+  TBoard board = ParseWell({".. .. .. .. b5 .. .. .."});
+  TPair pair = NewPair(SpawnCol, CellSize);
+  for (int i = 0; i < 40 && !pair.BothLanded(); ++i) AdvancePair(pair, board, 40);
+  EXPECT_EQ(WellRows(board)[16], ".. .. .. .. b0 .. .. ..") << Show(board);
+  EXPECT_EQ(WellRows(board)[15], ".. .. .. .. b1 .. .. ..") << Show(board);
+}
+
+TEST(Advance, NoGemIsTurnedBelowTheFloor) {
+  // A falling pivot in row 16 already rests on the floor: turning its partner
+  // below it would put the partner under the floor, so the turn is refused.
+  TBoard board;
+  TPair pair;
+  pair.Pivot = {3, 16 * CellSize + 6, gkBlock, gcBlue, 0, false};
+  pair.Partner = {2, 16 * CellSize + 6, gkWheel, gcRed, 0, false};
+  RotatePair(pair, board);
+  EXPECT_EQ(pair.Partner.Col, 2);
+  AdvancePair(pair, board, 1);
+  EXPECT_TRUE(pair.BothLanded());
+  EXPECT_EQ(WellRows(board)[17], ".. .. w1 b2 .. .. .. ..") << Show(board);
+}
+
+TEST(Frames, OnlyAnimatedKindsCountZeroToThree) {
+  for (int kind = gkEmpty; kind <= gkIceAll; ++kind) {
+    std::int32_t frame = 3;
+    StepFrame(frame, kind);
+    const bool animated = kind == gkWheel || kind == gkDiamond || kind >= gkIceVert;
+    EXPECT_EQ(frame, animated ? 0 : 3) << kind;
+  }
+  std::int32_t frame = 1;
+  StepFrame(frame, gkWheel);
+  EXPECT_EQ(frame, 2);
+}
+
+TEST(Keys, MapCodesToPlayersAndModes) {
+  testing::FakeHost host;
+  GameState& s = host.game.State();
+  auto reset = [&] {
+    for (int p = 0; p < 2; ++p) {
+      s.CurrentPair[p] = NewPair();
+      s.FallSpeed[p] = 1;
+    }
+  };
+  struct Case {
+    int mode;
+    int code;
+    int pivotCol0, pivotCol1;
+    int speed0, speed1;
+    bool rotated0, rotated1;
+  };
+  const std::vector<Case> cases = {
+      {gmSinglePlayer, vkLeft, 3, 4, 1, 1, false, false},
+      {gmSinglePlayer, vkRight, 5, 4, 1, 1, false, false},
+      {gmSinglePlayer, vkDown, 4, 4, 24, 1, false, false},
+      {gmSinglePlayer, vkUp, 4, 4, 1, 1, true, false},
+      {gmSinglePlayer, vkA, 4, 4, 1, 1, false, false},
+      {gmSinglePlayer, vkS, 4, 4, 1, 1, false, false},
+      {gmTwoPlayer, vkA, 4, 3, 1, 1, false, false},
+      {gmTwoPlayer, vkD, 4, 5, 1, 1, false, false},
+      {gmTwoPlayer, vkS, 4, 4, 1, 24, false, false},
+      {gmTwoPlayer, vkW, 4, 4, 1, 1, false, true},
+      {gmTwoPlayer, 'Q', 4, 4, 1, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    reset();
+    s.GameMode = c.mode;
+    host.game.KeyDown(c.code);
+    EXPECT_EQ(s.CurrentPair[0].Pivot.Col, c.pivotCol0) << c.code;
+    EXPECT_EQ(s.CurrentPair[1].Pivot.Col, c.pivotCol1) << c.code;
+    EXPECT_EQ(s.FallSpeed[0], c.speed0) << c.code;
+    EXPECT_EQ(s.FallSpeed[1], c.speed1) << c.code;
+    EXPECT_EQ(s.CurrentPair[0].Partner.Col != s.CurrentPair[0].Pivot.Col, c.rotated0) << c.code;
+    EXPECT_EQ(s.CurrentPair[1].Partner.Col != s.CurrentPair[1].Pivot.Col, c.rotated1) << c.code;
+  }
+  reset();
+  host.game.KeyDown(vkEscape);
+  EXPECT_TRUE(host.pause);
+  EXPECT_TRUE(host.Calls("stopMusic").empty()) << "Escape leaves the music alone";
+  host.game.KeyDown(vkEscape);
+  EXPECT_FALSE(host.pause);
+}
+
+TEST(Keys, AFinishedPlayerOnlyKeepsTheDropKey) {
+  testing::FakeHost host;
+  GameState& s = host.game.State();
+  s.CurrentPair[0] = NewPair();
+  s.GameOver[0] = true;
+  host.game.KeyDown(vkLeft);
+  host.game.KeyDown(vkUp);
+  EXPECT_EQ(s.CurrentPair[0], NewPair());
+  host.game.KeyDown(vkDown);
+  EXPECT_EQ(s.FallSpeed[0], DropSpeed);
+}
+
+}  // namespace
+}  // namespace glintrow
