@@ -1,0 +1,313 @@
+// The game loop: start, ticks, game over, Stop, Pause and a nested Start, driven
+// through the fake host's virtual clock and script.
+#include <gtest/gtest.h>
+
+#include "support/fake_host.h"
+
+namespace glintrow {
+namespace {
+
+using testing::FakeHost;
+using testing::Show;
+
+// Fills well p up to the entry cell with plain gems that nothing clears.
+void FillToEntry(TBoard& board) {
+  for (int row = 1; row < BoardRows; ++row) board(SpawnCol, row) = {gkBlock, row % 2, 0, false, false, false};
+}
+
+TEST(Start, DealsEntryTwoFirstAndSetsUpBothPlayers) {
+  FakeHost host;
+  host.music = true;
+  GameState& s = host.game.State();
+  s.TickCounter = 77;
+  // Stop before the first tick's redraw ends: the pairs have not moved yet.
+  host.At(0, [&] { s.GameOver = {true, true}; });
+  host.ConfirmStart(gmTwoPlayer, 30, 2);
+  host.game.StartClick();
+
+  EXPECT_EQ(s.Difficulty, 30);
+  EXPECT_EQ(s.TickCounter, 78) << "the counter is not reset by a new game";
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(s.QueuePos[p], 3);
+    EXPECT_EQ(s.CurrentPair[p].Pivot.Color, s.PieceQueue[p][2].Pivot.Color);
+    EXPECT_EQ(s.CurrentPair[p].Partner.Kind, s.PieceQueue[p][2].Partner.Kind);
+    EXPECT_EQ(s.NextPair[p].Partner.Kind, s.PieceQueue[p][3].Partner.Kind);
+    EXPECT_EQ(s.Level[p], 2);
+    EXPECT_EQ(s.FallSpeed[p], 3) << "level index + 1 pixels per tick";
+    EXPECT_EQ(s.Quota[p][gcBrown], 30);
+  }
+  const std::vector<std::string> expected = {
+      "startDialog", "score 0 0", "score 1 0", "level 0 3", "tune 2", "sound NLEVEL.WAV",
+      "level 1 3",   "sound NLEVEL.WAV"};
+  EXPECT_EQ(std::vector<std::string>(host.log.begin(), host.log.begin() + 8), expected);
+}
+
+TEST(Start, CancelledDialogStartsNothing) {
+  FakeHost host;
+  host.CancelStart();
+  host.game.StartClick();
+  EXPECT_EQ(host.log, std::vector<std::string>{"startDialog"});
+}
+
+TEST(Tick, RunsItsStepsInOrder) {
+  FakeHost host;
+  Game& game = host.game;
+  GameState& s = game.State();
+  game.GenerateQueue();
+  for (int p = 0; p < 2; ++p) {
+    game.DealNext(p);
+    game.PromoteNext(p);
+    s.Quota[p].fill(5);
+  }
+  s.GameMode = gmSinglePlayer;
+  s.Difficulty = 50;
+  s.JustLanded = {true, true};
+  s.OpponentMove = {0, 5};
+  s.OpponentSteps = {0, SpawnCol, false, true, true};
+  // A garbage gem in flight in each well: both move during player 0's step.
+  for (int p = 0; p < 2; ++p) {
+    s.GarbageFalling[p] = true;
+    s.PendingGarbage[p] = 1;
+    s.GarbageCol[p] = 0;
+    s.GarbageRow[p] = 3;
+    s.Board[p](0, 3) = {gkBlock, gcBlue, 0, false, false, true};
+  }
+  host.ClearLog();
+  game.Tick();
+  // The computer's steps run first: rotation phase over and the first move right.
+  EXPECT_EQ(s.CurrentPair[1].Pivot.Col, SpawnCol + 1);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"sound DROP.WAV", "sound DROP.WAV", "redraw 0",
+                                                 "wait 16", "redraw 1", "wait 16"}));
+  EXPECT_EQ(s.JustLanded, (PerPlayer<bool>{false, false}));
+  EXPECT_EQ(s.GarbageRow[0], 4);
+  EXPECT_EQ(s.GarbageRow[1], 4);
+  EXPECT_EQ(s.CurrentPair[0].Pivot.Y, CellSize + 1);
+}
+
+TEST(Tick, ComputerActsOnlyOnItsCadence) {
+  for (auto [difficulty, divisor] : {std::pair{10, 5}, {30, 3}, {50, 1}}) {
+    FakeHost host;
+    GameState& s = host.game.State();
+    s.GameMode = gmSinglePlayer;
+    s.Difficulty = difficulty;
+    s.CurrentPair[1].Pivot = {SpawnCol, CellSize, gkBlock, 0, 0, false};
+    s.CurrentPair[1].Partner = {SpawnCol, 0, gkBlock, 1, 0, false};
+    s.CurrentPair[0] = s.CurrentPair[1];
+    s.OpponentMove = {0, 0};
+    s.OpponentSteps = {0, SpawnCol, false, true, true};
+    std::vector<int> moves;
+    for (int t = 0; t < 12; ++t) {
+      const int before = s.CurrentPair[1].Pivot.Col;
+      host.game.Tick();
+      if (s.CurrentPair[1].Pivot.Col != before) moves.push_back(t);
+    }
+    ASSERT_FALSE(moves.empty());
+    for (int t : moves) EXPECT_EQ(t % divisor, 0) << difficulty;
+  }
+}
+
+TEST(GameOver, EntryCellTestAndItsPostponements) {
+  FakeHost host;
+  Game& game = host.game;
+  GameState& s = game.State();
+  s.GameMode = gmTwoPlayer;
+  // A full column elsewhere does not end the game.
+  for (int row = 0; row < BoardRows; ++row) s.Board[0](0, row) = {gkBlock, 1, 0, false, false, false};
+  game.CheckGameOver(0);
+  EXPECT_FALSE(s.GameOver[0]);
+  // A clear still due postpones the loss; its marks stay in the well.
+  FillToEntry(s.Board[0]);
+  s.Board[0](SpawnCol + 1, 17) = {gkDiamond, 0, 0, false, false, false};
+  game.CheckGameOver(0);
+  EXPECT_FALSE(s.GameOver[0]);
+  EXPECT_TRUE(s.Board[0](SpawnCol + 1, 17).Marked);
+  s.Board[0](SpawnCol + 1, 17).Kind = gkEmpty;
+  // So does a garbage gem in flight.
+  s.GarbageFalling[0] = true;
+  game.CheckGameOver(0);
+  EXPECT_FALSE(s.GameOver[0]);
+  s.GarbageFalling[0] = false;
+  s.NextPair[0].Pivot.Kind = gkBlock;
+  s.NextPair[0].Pivot.Color = gcYellow;
+  game.CheckGameOver(0);
+  EXPECT_TRUE(s.GameOver[0]);
+  EXPECT_EQ(s.Board[0](SpawnCol, 0).Kind, gkBlock) << "the next pivot shows at the top";
+  EXPECT_EQ(s.Board[0](SpawnCol, 0).Color, gcYellow);
+}
+
+TEST(GameOver, TwoPlayerResultLabels) {
+  struct Case {
+    bool leftFull, rightFull;
+    std::string left, right;
+  };
+  const std::vector<Case> cases = {
+      {false, true, "You Win!", "You Lose!"},
+      {true, false, "You Lose!", "You Win!"},
+      // Both in one tick: player 0 is tested first; player 1 then leaves the texts.
+      {true, true, "You Lose!", "You Win!"},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    GameState& s = host.game.State();
+    s.GameMode = gmTwoPlayer;
+    host.resultText[0] = host.resultText[1] = "design";
+    if (c.leftFull) FillToEntry(s.Board[0]);
+    if (c.rightFull) FillToEntry(s.Board[1]);
+    host.game.CheckGameOver(0);
+    host.game.CheckGameOver(1);
+    EXPECT_EQ(host.resultText[0], c.left);
+    EXPECT_EQ(host.resultText[1], c.right);
+    EXPECT_FALSE(host.Calls("showResults").empty());
+  }
+}
+
+TEST(GameOver, ComputersFullWellRaisesBothLevelsAndEmptiesItsWell) {
+  FakeHost host;
+  GameState& s = host.game.State();
+  s.GameMode = gmSinglePlayer;
+  s.Level = {3, 1};
+  s.Score = {500, 700};
+  s.PendingGarbage = {2, 4};
+  FillToEntry(s.Board[1]);
+  s.Board[0](0, 17) = {gkBlock, 2, 0, false, false, false};
+  host.game.CheckGameOver(1);
+  EXPECT_EQ(s.GameOver, (PerPlayer<bool>{false, false}));
+  EXPECT_EQ(s.Level, (PerPlayer<std::int32_t>{4, 4}));
+  EXPECT_EQ(s.Quota[1][gcGreen], 50);
+  EXPECT_EQ(s.Score, (PerPlayer<std::int32_t>{500, 700}));
+  EXPECT_EQ(s.PendingGarbage, (PerPlayer<std::int32_t>{2, 4}));
+  EXPECT_EQ(WellText(s.Board[1]), WellText(TBoard{}));
+  EXPECT_EQ(s.Board[0](0, 17).Kind, gkBlock) << "the human's well stays";
+}
+
+TEST(GameOver, SinglePlayerEndEntersTheTopTenOnlyAboveRowTen) {
+  struct Case {
+    int score;
+    int lowest;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {500, 499,
+       {"stopMusic", "sound CLAP.WAV", "congratulations", "addScore Ann 3 500", "top10"}},
+      {500, 500, {"stopMusic", "gameOverDialog", "startDialog"}},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.music = true;
+    GameState& s = host.game.State();
+    s.GameMode = gmSinglePlayer;
+    s.Level = {2, 2};
+    s.Score = {c.score, 0};
+    host.lowestTopScore = c.lowest;
+    FillToEntry(s.Board[0]);
+    host.ClearLog();
+    host.game.CheckGameOver(0);
+    std::vector<std::string> calls;
+    for (const auto& entry : host.log)
+      if (entry != "redraw 0" && entry != "wait 16") calls.push_back(entry);
+    EXPECT_EQ(calls, c.calls) << c.score;
+  }
+}
+
+TEST(GameOver, WholeTwoPlayerGameWithoutKeysEndsWithALoser) {
+  FakeHost host;
+  GameState& s = host.game.State();
+  host.ConfirmStart(gmTwoPlayer, 50, 9);
+  host.game.StartClick();
+  ASSERT_TRUE(s.GameOver[0] || s.GameOver[1]);
+  for (int p = 0; p < 2; ++p) {
+    if (!s.GameOver[p]) continue;
+    EXPECT_TRUE(s.Board[p](SpawnCol, 1).Occupied()) << Show(s.Board[p]);
+    if (!s.GameOver[1 - p]) {
+      EXPECT_EQ(host.resultText[p], "You Lose!");
+      EXPECT_EQ(host.resultText[1 - p], "You Win!");
+    }
+  }
+  EXPECT_EQ(host.Calls("showResults").size(), s.GameOver[0] && s.GameOver[1] ? 2u : 1u);
+}
+
+TEST(Commands, StopEndsTheGameAndEmptiesBothWells) {
+  FakeHost host;
+  host.music = true;
+  GameState& s = host.game.State();
+  host.ConfirmStart(gmSinglePlayer, 10, 0);
+  host.At(20'000, [&] { host.game.Stop1Click(); });
+  host.game.StartClick();
+  EXPECT_TRUE(s.GameOver[0] && s.GameOver[1]);
+  EXPECT_FALSE(host.Calls("stopMusic").empty());
+  EXPECT_LE(host.clockMs, 20'000u + 200u) << "the loop ends at its next check";
+  for (int p = 0; p < 2; ++p)
+    for (int row = 0; row < BoardRows - 1; ++row)
+      for (int col = 0; col < BoardCols; ++col)
+        EXPECT_FALSE(s.Board[p](col, row).Occupied()) << Show(s.Board[p]);
+}
+
+TEST(Commands, PauseHoldsTheGameAndStopWhilePausedEndsItAtOnce) {
+  FakeHost host;
+  host.music = true;
+  GameState& s = host.game.State();
+  host.ConfirmStart(gmTwoPlayer, 50, 0);
+  int pausedAt = -1;
+  host.At(1000, [&] {
+    host.game.Pause1Click();
+    pausedAt = s.TickCounter;
+  });
+  host.At(60'000, [&] {
+    EXPECT_EQ(s.TickCounter, pausedAt + 1) << "nothing moves while paused";
+    host.game.Stop1Click();
+  });
+  host.game.StartClick();
+  EXPECT_TRUE(host.pause) << "stopping leaves the check mark as it was";
+  EXPECT_EQ(s.TickCounter, pausedAt + 1) << "no tick ran after the stop";
+  // Pause stopped the music; nothing played it again while the pause held.
+  EXPECT_EQ(host.Calls("playMusic").size(), 0u);
+}
+
+TEST(Commands, PauseOffPlaysTheTuneOnAndEscapeDoesNotTouchIt) {
+  FakeHost host;
+  host.music = true;
+  host.game.Pause1Click();
+  host.game.Pause1Click();
+  EXPECT_EQ(host.Calls("stopMusic").size(), 2u);
+  EXPECT_EQ(host.Calls("playMusic").size(), 1u);
+  host.music = false;
+  host.game.Pause1Click();
+  EXPECT_EQ(host.Calls("stopMusic").size(), 2u);
+}
+
+TEST(Commands, NestedStartRunsANewGameInsideTheOld) {
+  FakeHost host;
+  GameState& s = host.game.State();
+  host.ConfirmStart(gmTwoPlayer, 50, 0);
+  int nestedTickAtEnd = -1;
+  host.At(5'000, [&] {
+    host.ConfirmStart(gmSinglePlayer, 10, 4);
+    host.game.StartClick();  // returns when the nested game ends
+    nestedTickAtEnd = s.TickCounter;
+  });
+  host.At(9'000, [&] { host.game.Stop1Click(); });
+  host.game.StartClick();
+  EXPECT_EQ(host.Calls("startDialog").size(), 2u);
+  EXPECT_EQ(s.GameMode, gmSinglePlayer);
+  EXPECT_EQ(s.Level[0], 4);
+  // The old game finished its interrupted tick and then ended at its next check.
+  EXPECT_LE(s.TickCounter - nestedTickAtEnd, 1);
+}
+
+TEST(Commands, ACancelledNestedStartLeavesTheGameRunning) {
+  FakeHost host;
+  GameState& s = host.game.State();
+  host.ConfirmStart(gmTwoPlayer, 50, 0);
+  int tickAtCancel = 0;
+  host.At(5'000, [&] {
+    host.CancelStart();
+    host.game.StartClick();
+    tickAtCancel = s.TickCounter;
+  });
+  host.At(9'000, [&] { host.game.Stop1Click(); });
+  host.game.StartClick();
+  EXPECT_GT(s.TickCounter - tickAtCancel, 50);
+}
+
+}  // namespace
+}  // namespace glintrow
