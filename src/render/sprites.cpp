@@ -1,8 +1,12 @@
 #include "render/sprites.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/types.h"
 
@@ -10,148 +14,381 @@ namespace glintrow {
 namespace {
 
 constexpr int kSize = 24;
+// Sprites are painted this many times larger and reduced, so edges and facets get exact coverage.
+constexpr int kOversample = 4;
 
-const QColor kHues[6] = {QColor(40, 190, 60),  QColor(220, 40, 40),  QColor(50, 100, 230),
-                         QColor(190, 60, 210), QColor(240, 210, 40), QColor(240, 130, 30)};
+// Three tones of each gem colour: the shadow, the body and the lit side.
+struct Palette {
+  QColor deep, base, bright;
+};
 
-QImage Blank() {
-  QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  return image;
+// In gem colour order: green, red, blue, pink (a violet-magenta), yellow, brown (an orange).
+const Palette kGemColors[6] = {
+    {QColor(6, 84, 38), QColor(38, 186, 72), QColor(178, 255, 170)},
+    {QColor(96, 6, 22), QColor(222, 28, 44), QColor(255, 160, 150)},
+    {QColor(12, 30, 120), QColor(40, 108, 238), QColor(170, 214, 255)},
+    {QColor(78, 14, 104), QColor(186, 58, 218), QColor(248, 182, 255)},
+    {QColor(150, 96, 0), QColor(246, 212, 28), QColor(255, 252, 196)},
+    {QColor(138, 52, 0), QColor(252, 134, 22), QColor(255, 214, 150)},
+};
+const Palette kDiamond = {QColor(128, 40, 150), QColor(228, 128, 236), QColor(255, 236, 255)};
+const Palette kIce = {QColor(52, 120, 170), QColor(150, 212, 246), QColor(240, 252, 255)};
+const QColor kOutline(14, 10, 20);
+
+QColor Mix(const QColor& a, const QColor& b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                          static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                          static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
-// Every pixel ends fully opaque or fully clear: the wells draw sprites without blending.
-void OneBitMask(QImage& image) {
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = line[x];
-      const int a = qAlpha(p);
-      if (a < 128) {
-        line[x] = 0;
-      } else {
-        // Premultiplied colour over a near-black outline.
-        const int k = 255 - a;
-        line[x] = qRgba(qRed(p) + 10 * k / 255, qGreen(p) + 8 * k / 255, qBlue(p) + 12 * k / 255,
-                        255);
+// l = 0 is the shadow tone, 0.5 the body, 1 the lit tone.
+QColor Tone(const Palette& p, double l) {
+  return l < 0.5 ? Mix(p.deep, p.base, l * 2) : Mix(p.base, p.bright, l * 2 - 1);
+}
+
+// Brightness of a face whose outward normal is n, lit from the upper left: 0 .. 1.
+double Lit(QPointF n) {
+  const double len = std::hypot(n.x(), n.y());
+  const double d = (n.x() * -0.6 + n.y() * -0.8) / (len > 0 ? len : 1);
+  return 0.5 + 0.5 * d;
+}
+
+QPen OutlinePen(double width = 1.1) {
+  QPen pen(kOutline, width);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+// Averages each kOversample x kOversample block, then makes the mask one bit deep: half-covered
+// pixels become opaque and take the dark outline colour where they were thin.
+QImage Reduce(const QImage& big) {
+  QImage small(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+  constexpr int n = kOversample * kOversample;
+  for (int y = 0; y < kSize; ++y) {
+    auto* out = reinterpret_cast<QRgb*>(small.scanLine(y));
+    for (int x = 0; x < kSize; ++x) {
+      int r = 0, g = 0, b = 0, a = 0;
+      for (int dy = 0; dy < kOversample; ++dy) {
+        const auto* in = reinterpret_cast<const QRgb*>(big.constScanLine(y * kOversample + dy));
+        for (int dx = 0; dx < kOversample; ++dx) {
+          const QRgb p = in[x * kOversample + dx];
+          r += qRed(p);
+          g += qGreen(p);
+          b += qBlue(p);
+          a += qAlpha(p);
+        }
       }
+      r /= n;
+      g /= n;
+      b /= n;
+      a /= n;
+      if (a < 128) {
+        out[x] = 0;
+        continue;
+      }
+      const int k = 255 - a;
+      out[x] = qRgba(std::min(255, r + kOutline.red() * k / 255),
+                     std::min(255, g + kOutline.green() * k / 255),
+                     std::min(255, b + kOutline.blue() * k / 255), 255);
     }
   }
+  return small;
 }
 
-QImage Jewel(const QColor& c) {
-  QImage image = Blank();
-  QPainter painter(&image);
+// Paints with coordinates in sprite pixels (0 .. 24) and returns the finished sprite.
+template <class Paint>
+QImage Render(Paint&& paint) {
+  QImage big(kSize * kOversample, kSize * kOversample, QImage::Format_ARGB32_Premultiplied);
+  big.fill(Qt::transparent);
+  QPainter painter(&big);
   painter.setRenderHint(QPainter::Antialiasing);
-  QPolygonF octagon;
-  octagon << QPointF(5, 0.5) << QPointF(19, 0.5) << QPointF(23.5, 5) << QPointF(23.5, 19)
-          << QPointF(19, 23.5) << QPointF(5, 23.5) << QPointF(0.5, 19) << QPointF(0.5, 5);
-  painter.setPen(QPen(QColor(10, 8, 12), 1));
-  painter.setBrush(c);
-  painter.drawPolygon(octagon);
-  painter.setBrush(c.lighter(140));
-  painter.drawRect(QRectF(7, 7, 10, 10));
+  painter.scale(kOversample, kOversample);
+  paint(painter);
   painter.end();
-  OneBitMask(image);
-  return image;
+  return Reduce(big);
 }
 
-QImage Wheel(const QColor& c, int frame) {
-  QImage image = Blank();
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(10, 8, 12), 1));
-  painter.setBrush(c);
-  painter.drawEllipse(QRectF(1, 1, 22, 22));
-  painter.setBrush(QColor(20, 20, 24));
-  painter.drawEllipse(QRectF(6, 6, 12, 12));
-  painter.translate(12, 12);
-  painter.rotate(90.0 * frame + 20);
-  painter.setBrush(c.lighter(150));
-  painter.drawRect(QRectF(-1.5, -5, 3, 10));
-  painter.drawRect(QRectF(-5, -1.5, 5, 3));
-  painter.end();
-  OneBitMask(image);
-  return image;
+void FillPolygon(QPainter& p, const QPolygonF& poly, const QColor& c) {
+  p.setPen(QPen(c, 0.15));  // a hair of its own colour closes the seams between facets
+  p.setBrush(c);
+  p.drawPolygon(poly);
 }
 
+// A four-pointed twinkle centred at c.
+void Twinkle(QPainter& p, QPointF c, double arm, double alpha) {
+  QPainterPath star;
+  const double w = arm * 0.22;
+  star.moveTo(c.x(), c.y() - arm);
+  star.quadTo(c.x() + w * 0.3, c.y() - w * 0.3, c.x() + arm, c.y());
+  star.quadTo(c.x() + w * 0.3, c.y() + w * 0.3, c.x(), c.y() + arm);
+  star.quadTo(c.x() - w * 0.3, c.y() + w * 0.3, c.x() - arm, c.y());
+  star.quadTo(c.x() - w * 0.3, c.y() - w * 0.3, c.x(), c.y() - arm);
+  p.setPen(Qt::NoPen);
+  QRadialGradient glow(c, arm * 0.7);
+  glow.setColorAt(0, QColor(255, 255, 255, static_cast<int>(160 * alpha)));
+  glow.setColorAt(1, QColor(255, 255, 255, 0));
+  p.setBrush(glow);
+  p.drawEllipse(c, arm * 0.7, arm * 0.7);
+  p.setBrush(QColor(255, 255, 255, static_cast<int>(255 * alpha)));
+  p.drawPath(star);
+}
+
+// The plain gem: an octagonal step cut with a flat table, eight bevels and a glint.
+QImage Jewel(const Palette& pal) {
+  return Render([&](QPainter& p) {
+    const double o0 = 0.6, o1 = 23.4, oc = 5.2;  // outer edge and its corner cut
+    const double i0 = 6.2, i1 = 17.8, ic = 2.6;  // the table
+    const QPointF outer[8] = {{o0 + oc, o0}, {o1 - oc, o0}, {o1, o0 + oc}, {o1, o1 - oc},
+                              {o1 - oc, o1}, {o0 + oc, o1}, {o0, o1 - oc}, {o0, o0 + oc}};
+    const QPointF inner[8] = {{i0 + ic, i0}, {i1 - ic, i0}, {i1, i0 + ic}, {i1, i1 - ic},
+                              {i1 - ic, i1}, {i0 + ic, i1}, {i0, i1 - ic}, {i0, i0 + ic}};
+    for (int i = 0; i < 8; ++i) {
+      const int j = (i + 1) % 8;
+      const QPointF mid = (outer[i] + outer[j]) / 2 - QPointF(12, 12);
+      QPolygonF facet;
+      facet << outer[i] << outer[j] << inner[j] << inner[i];
+      FillPolygon(p, facet, Tone(pal, 0.08 + 0.9 * Lit(mid)));
+    }
+    QPolygonF table;
+    for (const QPointF& q : inner) table << q;
+    QLinearGradient tableShade(i0, i0, i1, i1);
+    tableShade.setColorAt(0, Tone(pal, 0.78));
+    tableShade.setColorAt(0.55, Tone(pal, 0.52));
+    tableShade.setColorAt(1, Tone(pal, 0.4));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tableShade);
+    p.drawPolygon(table);
+    // Faint seams where the bevels meet the table and each other.
+    p.setPen(QPen(QColor(255, 255, 255, 70), 0.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(table);
+    p.setPen(QPen(QColor(0, 0, 0, 45), 0.5));
+    for (int i = 0; i < 8; ++i) p.drawLine(outer[i], inner[i]);
+    // A soft streak across the table and a glint on the lit corner.
+    p.setPen(Qt::NoPen);
+    QPolygonF streak;
+    streak << QPointF(i0 + 1.2, i0 + 6.5) << QPointF(i0 + 6.5, i0 + 1.2)
+           << QPointF(i0 + 8.8, i0 + 1.2) << QPointF(i0 + 1.2, i0 + 8.8);
+    p.setBrush(QColor(255, 255, 255, 80));
+    p.drawPolygon(streak);
+    Twinkle(p, QPointF(6.2, 6.0), 3.6, 0.95);
+    // Outline last, over everything.
+    QPolygonF rim;
+    for (const QPointF& q : outer) rim << q;
+    p.setPen(OutlinePen(1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(rim);
+  });
+}
+
+// The wheel: a shaded ring of the colour around a two-tone swirl that turns a quarter per frame.
+QImage Wheel(const Palette& pal, int frame) {
+  return Render([&](QPainter& p) {
+    const QPointF c(12, 12);
+    const double rOut = 11.3, rIn = 6.9;
+    QPainterPath ring;
+    ring.addEllipse(c, rOut, rOut);
+    ring.addEllipse(c, rIn, rIn);
+    QLinearGradient ringShade(2, 1, 20, 23);
+    ringShade.setColorAt(0, Tone(pal, 0.95));
+    ringShade.setColorAt(0.45, Tone(pal, 0.55));
+    ringShade.setColorAt(1, Tone(pal, 0.12));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ringShade);
+    p.drawPath(ring);
+    // Grooves across the ring read as a turning rim.
+    p.setPen(QPen(QColor(0, 0, 0, 110), 0.7, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 8; ++i) {
+      const double a = (i * 45.0 + 22.5) * std::numbers::pi / 180;
+      const QPointF d(std::cos(a), std::sin(a));
+      p.drawLine(c + d * (rIn + 1.0), c + d * (rOut - 1.0));
+    }
+    // Bright bevel on the ring's upper left, dark one inside.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 140), 0.9, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(c.x() - rOut + 1, c.y() - rOut + 1, 2 * rOut - 2, 2 * rOut - 2), 100 * 16,
+              70 * 16);
+    // The hub: a socket with a swirl of two tones and two eyes, turned by the frame.
+    p.setPen(Qt::NoPen);
+    QRadialGradient socket(c + QPointF(1.5, 1.5), rIn);
+    socket.setColorAt(0, Tone(pal, 0.3));
+    socket.setColorAt(1, Tone(pal, 0.06));
+    p.setBrush(socket);
+    p.drawEllipse(c, rIn, rIn);
+    const double r = rIn - 1.3;
+    p.save();
+    p.translate(c);
+    p.rotate(90.0 * frame);
+    QPainterPath light;
+    light.moveTo(0, -r);
+    light.arcTo(QRectF(-r, -r, 2 * r, 2 * r), 90, 180);  // left half
+    light.arcTo(QRectF(-r / 2, 0, r, r), 270, -180);        // bulge into the right half
+    light.arcTo(QRectF(-r / 2, -r, r, r), 270, 180);        // notch from the left half
+    light.closeSubpath();
+    QRadialGradient glow(QPointF(-r * 0.4, -r * 0.4), r * 1.4);
+    glow.setColorAt(0, Tone(pal, 1.0));
+    glow.setColorAt(1, Tone(pal, 0.72));
+    p.setBrush(glow);
+    p.drawPath(light);
+    p.setBrush(Tone(pal, 0.06));
+    p.drawEllipse(QPointF(0, r / 2), r * 0.2, r * 0.2);
+    p.setBrush(Tone(pal, 0.95));
+    p.drawEllipse(QPointF(0, -r / 2), r * 0.2, r * 0.2);
+    p.restore();
+    p.setPen(OutlinePen(1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, rOut, rOut);
+    p.setPen(QPen(kOutline, 0.9));
+    p.drawEllipse(c, rIn, rIn);
+  });
+}
+
+// The diamond: a brilliant seen from the side, its light moving over the facets and a twinkle
+// hopping from facet to facet.
 QImage Diamond(int frame) {
-  QImage image = Blank();
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPolygonF shape;
-  shape << QPointF(12, 1) << QPointF(23, 12) << QPointF(12, 23) << QPointF(1, 12);
-  painter.setPen(QPen(QColor(10, 8, 12), 1));
-  painter.setBrush(QColor(220, 120, 240));
-  painter.drawPolygon(shape);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::white);
-  const QPointF spots[4] = {{8, 9}, {15, 8}, {15, 15}, {8, 15}};
-  painter.drawEllipse(spots[frame], 2, 2);
-  painter.end();
-  OneBitMask(image);
-  return image;
+  return Render([&](QPainter& p) {
+    const QPointF t1(7.4, 2.6), t2(16.6, 2.6);                     // table
+    const QPointF g[5] = {{0.7, 8.8}, {6.3, 8.8}, {12, 8.8}, {17.7, 8.8}, {23.3, 8.8}};  // girdle
+    const QPointF culet(12, 23.2);
+    const QPointF crown[5][3] = {{g[0], t1, g[1]}, {t1, g[2], g[1]}, {t1, t2, g[2]},
+                                 {t2, g[3], g[2]}, {t2, g[4], g[3]}};
+    const double crownLight[5] = {0.85, 0.7, 0.95, 0.6, 0.45};
+    const double pavilionLight[4] = {0.55, 0.38, 0.26, 0.12};
+    // Light drifts across the stone: each frame brightens another facet.
+    for (int i = 0; i < 5; ++i) {
+      QPolygonF facet;
+      facet << crown[i][0] << crown[i][1] << crown[i][2];
+      const double boost = (i == (frame * 2) % 5) ? 0.12 : 0.0;
+      FillPolygon(p, facet, Tone(kDiamond, crownLight[i] + boost));
+    }
+    for (int i = 0; i < 4; ++i) {
+      QPolygonF facet;
+      facet << g[i] << g[i + 1] << culet;
+      const double boost = (i == (frame + 1) % 4) ? 0.16 : 0.0;
+      FillPolygon(p, facet, Tone(kDiamond, pavilionLight[i] + boost));
+    }
+    // Long pavilion facets from the girdle midpoints give the brilliant its sparkle lines.
+    p.setPen(QPen(QColor(255, 255, 255, 90), 0.45));
+    for (int i = 0; i < 4; ++i) p.drawLine((g[i] + g[i + 1]) / 2, culet);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 0.6));
+    p.drawLine(g[0], g[4]);
+    p.setPen(QPen(QColor(255, 255, 255, 110), 0.45));
+    for (int i = 0; i < 5; ++i) {
+      p.drawLine(crown[i][0], crown[i][1]);
+      p.drawLine(crown[i][1], crown[i][2]);
+    }
+    const QPointF spot[4] = {{7.0, 6.2}, {16.8, 6.6}, {14.4, 13.2}, {8.6, 12.0}};
+    const double size[4] = {4.6, 3.8, 4.4, 3.6};
+    Twinkle(p, spot[frame], size[frame], 1.0);
+    Twinkle(p, spot[(frame + 2) % 4], 1.7, 0.75);
+    QPolygonF rim;
+    rim << t1 << t2 << g[4] << culet << g[0];
+    p.setPen(OutlinePen(1.15));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(rim);
+  });
 }
 
-QImage Drop(const QColor& c) {
-  QImage image = Blank();
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  path.moveTo(12, 1);
-  path.cubicTo(15, 8, 20, 11, 20, 15.5);
-  path.arcTo(QRectF(4, 7.5, 16, 16), 0, -180);
-  path.cubicTo(4, 11, 9, 8, 12, 1);
-  painter.setPen(QPen(QColor(10, 8, 12), 1));
-  painter.setBrush(c);
-  painter.drawPath(path);
-  painter.end();
-  OneBitMask(image);
-  return image;
+// The drip: a glossy drop with a highlight and a rim of reflected light.
+QImage Drop(const Palette& pal) {
+  return Render([&](QPainter& p) {
+    const QPointF c(12, 15.2);
+    const double r = 7.9;
+    QPainterPath drop;
+    drop.moveTo(12, 0.7);
+    drop.cubicTo(13.6, 4.6, c.x() + r, 9.6, c.x() + r, c.y());
+    drop.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 0, -180);
+    drop.cubicTo(c.x() - r, 9.6, 10.4, 4.6, 12, 0.7);
+    drop.closeSubpath();
+    QRadialGradient body(QPointF(9.6, 12.4), 11.5, QPointF(9.2, 11.6));
+    body.setColorAt(0, Tone(pal, 0.8));
+    body.setColorAt(0.5, Tone(pal, 0.5));
+    body.setColorAt(1, Tone(pal, 0.08));
+    p.setPen(Qt::NoPen);
+    p.setBrush(body);
+    p.drawPath(drop);
+    // Reflected light along the lower right rim.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Tone(pal, 0.78), 1.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(c.x() - r + 1.6, c.y() - r + 1.6, 2 * r - 3.2, 2 * r - 3.2), -20 * 16,
+              -70 * 16);
+    // The gloss: a tilted oval and a dot.
+    p.setPen(Qt::NoPen);
+    p.save();
+    p.translate(8.8, 12.6);
+    p.rotate(-28);
+    p.setBrush(QColor(255, 255, 255, 215));
+    p.drawEllipse(QPointF(0, 0), 1.6, 3.1);
+    p.restore();
+    p.setBrush(QColor(255, 255, 255, 190));
+    p.drawEllipse(QPointF(10.6, 7.6), 0.9, 0.9);
+    p.setPen(OutlinePen(1.15));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(drop);
+  });
 }
 
-// dirs: bit 0 up/down, bit 1 left/right.
+// The ice: a pale hexagonal crystal and arrowheads that fly outward, frame by frame, along the
+// lines it clears. dirs: bit 0 up and down, bit 1 left and right.
 QImage Ice(int dirs, int frame) {
-  QImage image = Blank();
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(10, 8, 12), 1));
-  painter.setBrush(QColor(170, 220, 250));
-  QPolygonF crystal;
-  crystal << QPointF(12, 6) << QPointF(18, 12) << QPointF(12, 18) << QPointF(6, 12);
-  painter.drawPolygon(crystal);
-  const double d = 0.5 + frame;  // outward step
-  auto arrow = [&](double angle) {
-    painter.save();
-    painter.translate(12, 12);
-    painter.rotate(angle);
-    QPolygonF head;
-    head << QPointF(0, -7.5 - d) << QPointF(3.5, -4 - d) << QPointF(-3.5, -4 - d);
-    painter.drawPolygon(head);
-    painter.restore();
-  };
-  if (dirs & 1) {
-    arrow(0);
-    arrow(180);
-  }
-  if (dirs & 2) {
-    arrow(90);
-    arrow(270);
-  }
-  painter.end();
-  OneBitMask(image);
-  return image;
+  return Render([&](QPainter& p) {
+    const QPointF c(12, 12);
+    // Arrowheads first, so they seem to leave from behind the crystal.
+    const double tip = 9.0 + 0.9 * frame;  // distance of an arrowhead's point from the centre
+    auto arrow = [&](double degrees) {
+      p.save();
+      p.translate(c);
+      p.rotate(degrees);
+      QPolygonF head;
+      head << QPointF(0, -tip) << QPointF(4.3, -tip + 4.2) << QPointF(-4.3, -tip + 4.2);
+      QLinearGradient shade(0, -tip, 0, -tip + 4.2);
+      shade.setColorAt(0, QColor(255, 255, 255));
+      shade.setColorAt(1, Tone(kIce, 0.5));
+      p.setPen(OutlinePen(1.0));
+      p.setBrush(shade);
+      p.drawPolygon(head);
+      p.restore();
+    };
+    if (dirs & 1) {
+      arrow(0);
+      arrow(180);
+    }
+    if (dirs & 2) {
+      arrow(90);
+      arrow(270);
+    }
+    const double r = 5.6;
+    QPointF corner[6];
+    for (int i = 0; i < 6; ++i) {
+      const double a = (60.0 * i - 90) * std::numbers::pi / 180;
+      corner[i] = c + QPointF(std::cos(a), std::sin(a)) * r;
+    }
+    for (int i = 0; i < 6; ++i) {
+      const QPointF& a = corner[i];
+      const QPointF& b = corner[(i + 1) % 6];
+      QPolygonF facet;
+      facet << c << a << b;
+      FillPolygon(p, facet, Tone(kIce, 0.18 + 0.8 * Lit((a + b) / 2 - c)));
+    }
+    // Frost lines: a small snowflake on the faces.
+    p.setPen(QPen(QColor(255, 255, 255, 200), 0.55, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 6; ++i) p.drawLine(c, c + (corner[i] - c) * 0.72);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawEllipse(c, 1.1, 1.1);
+    QPolygonF hex;
+    for (const QPointF& q : corner) hex << q;
+    p.setPen(OutlinePen(1.1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(hex);
+  });
 }
 
+// Until the built-in tile is in place: a plain warm ground.
 QImage Backdrop() {
   QImage image(96, 96, QImage::Format_RGB32);
-  for (int y = 0; y < 96; ++y) {
-    for (int x = 0; x < 96; ++x) {
-      const double v = std::sin(x * 2 * M_PI / 48) * std::cos(y * 2 * M_PI / 32);
-      const int s = static_cast<int>(8 * v);
-      image.setPixel(x, y, qRgb(150 + s, 110 + s, 70 + s));
-    }
-  }
+  image.fill(QColor(150, 112, 72));
   return image;
 }
 
@@ -159,9 +396,9 @@ QImage Backdrop() {
 
 Sprites::Sprites() {
   for (int c = 0; c < ColorCount; ++c) {
-    ImageListBlocks.images.push_back(Jewel(kHues[c]));
-    ImageListDrip.images.push_back(Drop(kHues[c]));
-    for (int f = 0; f < 4; ++f) ImageListWheel[c].images.push_back(Wheel(kHues[c], f));
+    ImageListBlocks.images.push_back(Jewel(kGemColors[c]));
+    ImageListDrip.images.push_back(Drop(kGemColors[c]));
+    for (int f = 0; f < 4; ++f) ImageListWheel[c].images.push_back(Wheel(kGemColors[c], f));
   }
   for (int f = 0; f < 4; ++f) {
     ImageListDiamond.images.push_back(Diamond(f));
@@ -184,13 +421,19 @@ const QImage* Sprites::Choose(int kind, int color, int frame) const {
   const SpriteSet* set = nullptr;
   int index = frame;
   switch (kind) {
-    case gkBlock: set = &ImageListBlocks; index = color; break;
+    case gkBlock:
+      set = &ImageListBlocks;
+      index = color;
+      break;
     case gkWheel:
       if (color < 0 || color >= ColorCount) return nullptr;
       set = &ImageListWheel[color];
       break;
     case gkDiamond: set = &ImageListDiamond; break;
-    case gkDrip: set = &ImageListDrip; index = color; break;
+    case gkDrip:
+      set = &ImageListDrip;
+      index = color;
+      break;
     case gkIceVert: set = &ImageListIceVert; break;
     case gkIceHorz: set = &ImageListIceHorz; break;
     case gkIceAll: set = &ImageListIceAll; break;
