@@ -9,6 +9,13 @@
 #include <numbers>
 
 #include "engine/types.h"
+#include "render/jpeg.h"
+
+namespace glintrow {
+// The backdrop tile's JPEG bytes, generated at build time.
+extern const unsigned char kBackdropJpeg[];
+extern const std::size_t kBackdropJpegSize;
+}  // namespace glintrow
 
 namespace glintrow {
 namespace {
@@ -385,11 +392,16 @@ QImage Ice(int dirs, int frame) {
   });
 }
 
-// Until the built-in tile is in place: a plain warm ground.
+// The tile is built into the program as a JPEG (made at build time by make_backdrop). Should it
+// ever fail to decode, a plain warm ground stands in rather than stopping the game.
 QImage Backdrop() {
-  QImage image(96, 96, QImage::Format_RGB32);
-  image.fill(QColor(150, 112, 72));
-  return image;
+  try {
+    return DecodeJpeg(kBackdropJpeg, kBackdropJpegSize).convertToFormat(QImage::Format_RGB32);
+  } catch (const std::exception&) {
+    QImage plain(96, 96, QImage::Format_RGB32);
+    plain.fill(QColor(170, 128, 84));
+    return plain;
+  }
 }
 
 }  // namespace
