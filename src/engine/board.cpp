@@ -31,53 +31,62 @@ constexpr int kCellCount = BoardCols * BoardRows;
 MatchResult FindMatches(TBoard& board) {
   MatchResult result;
 
-  // A wheel's fill must start from clean Visited flags: flags left over from an
-  // earlier call would silently keep a due clear from happening.
-  for (auto& column : board.cells)
-    for (auto& cell : column) cell.Visited = false;
-
-  // Ice.
+  // One sweep gathers the special gems in sweep order (row by row, left to right);
+  // the passes below change colours and flags but never kinds, so the lists stay
+  // true. The same sweep clears the Visited flags: a wheel's fill must start from
+  // clean flags, or flags left by an earlier call would keep a due clear from
+  // happening.
+  std::array<Pos, kCellCount> ice, drips, diamonds, wheels;  // filled before use
+  int iceCount = 0, dripCount = 0, diamondCount = 0, wheelCount = 0;
   for (int row = 0; row < BoardRows; ++row) {
     for (int col = 0; col < BoardCols; ++col) {
-      const int kind = board(col, row).Kind;
-      if (kind != gkIceVert && kind != gkIceHorz && kind != gkIceAll) continue;
-      if (kind == gkIceVert || kind == gkIceAll) {
-        for (int r = row; r < BoardRows; ++r)
-          if (Solid(board(col, r))) board(col, r).Marked = true;
+      TCell& cell = board(col, row);
+      cell.Visited = false;
+      switch (cell.Kind) {
+        case gkIceVert:
+        case gkIceHorz:
+        case gkIceAll: ice[iceCount++] = {col, row}; break;
+        case gkDrip: drips[dripCount++] = {col, row}; break;
+        case gkDiamond: diamonds[diamondCount++] = {col, row}; break;
+        case gkWheel: wheels[wheelCount++] = {col, row}; break;
+        default: break;
       }
-      if (kind == gkIceHorz || kind == gkIceAll) {
-        for (int c = 0; c < BoardCols; ++c)
-          if (Solid(board(c, row))) board(c, row).Marked = true;
-      }
-      result.fired = true;
     }
+  }
+
+  // Ice.
+  for (int i = 0; i < iceCount; ++i) {
+    const auto [col, row] = ice[i];
+    const int kind = board(col, row).Kind;
+    if (kind == gkIceVert || kind == gkIceAll) {
+      for (int r = row; r < BoardRows; ++r)
+        if (Solid(board(col, r))) board(col, r).Marked = true;
+    }
+    if (kind == gkIceHorz || kind == gkIceAll) {
+      for (int c = 0; c < BoardCols; ++c)
+        if (Solid(board(c, row))) board(c, row).Marked = true;
+    }
+    result.fired = true;
   }
 
   // Drips paint with their colour as it stands when their turn comes.
-  for (int row = 0; row < BoardRows; ++row) {
-    for (int col = 0; col < BoardCols; ++col) {
-      TCell& drip = board(col, row);
-      if (drip.Kind != gkDrip) continue;
-      drip.Marked = true;
-      if (col > 0 && Solid(board(col - 1, row))) board(col - 1, row).Color = drip.Color;
-      if (col < BoardCols - 1 && Solid(board(col + 1, row))) board(col + 1, row).Color = drip.Color;
-      if (row < BoardRows - 1 && Solid(board(col, row + 1))) board(col, row + 1).Color = drip.Color;
-      result.fired = true;
-    }
+  for (int i = 0; i < dripCount; ++i) {
+    const auto [col, row] = drips[i];
+    TCell& drip = board(col, row);
+    drip.Marked = true;
+    if (col > 0 && Solid(board(col - 1, row))) board(col - 1, row).Color = drip.Color;
+    if (col < BoardCols - 1 && Solid(board(col + 1, row))) board(col + 1, row).Color = drip.Color;
+    if (row < BoardRows - 1 && Solid(board(col, row + 1))) board(col, row + 1).Color = drip.Color;
+    result.fired = true;
   }
 
   // Diamonds.
-  std::array<Pos, kCellCount> found{};
-  int foundCount = 0;
-  for (int row = 0; row < BoardRows; ++row)
-    for (int col = 0; col < BoardCols; ++col)
-      if (board(col, row).Kind == gkDiamond) found[foundCount++] = {col, row};
-  if (foundCount > 0) {
+  if (diamondCount > 0) {
     result.fired = true;
     result.diamondFired = true;
   }
-  for (int i = 0; i < foundCount; ++i) {
-    const auto [col, row] = found[i];
+  for (int i = 0; i < diamondCount; ++i) {
+    const auto [col, row] = diamonds[i];
     board(col, row).Marked = true;
     if (row >= BoardRows - 1) continue;
     // The colour under the diamond, whatever the cell holds (an empty cell
@@ -89,15 +98,11 @@ MatchResult FindMatches(TBoard& board) {
   }
 
   // Wheels: a breadth-first fill over plain gems and wheels of one colour.
-  foundCount = 0;
-  for (int row = 0; row < BoardRows; ++row)
-    for (int col = 0; col < BoardCols; ++col)
-      if (board(col, row).Kind == gkWheel) found[foundCount++] = {col, row};
-  std::array<Pos, kCellCount + 1> queue{};
-  for (int i = 0; i < foundCount; ++i) {
+  std::array<Pos, kCellCount + 1> queue;
+  for (int i = 0; i < wheelCount; ++i) {
     int head = 0;
     int tail = 0;
-    queue[tail++] = found[i];
+    queue[tail++] = wheels[i];
     auto visit = [&](const TCell& from, int col, int row) {
       TCell& to = board(col, row);
       if (to.Visited) return;
@@ -130,20 +135,18 @@ void RemoveMarked(TBoard& board) {
 
 void CollapseBoard(TBoard& board) {
   for (auto& column : board.cells) {
-    std::array<std::pair<std::uint8_t, TGemColor>, BoardRows> gathered{};
-    int count = 0;
-    for (int row = BoardRows - 1; row >= 0; --row)
-      if (Solid(column[row])) gathered[count++] = {column[row].Kind, column[row].Color};
-    int next = 0;
+    // Gathered from the bottom up and rewritten from the bottom, in place: a gem
+    // only ever moves down, onto a row that has already been read.
+    int write = BoardRows - 1;
     for (int row = BoardRows - 1; row >= 0; --row) {
-      if (next < count) {
-        column[row].Kind = gathered[next].first;
-        column[row].Color = gathered[next].second;
-        ++next;
-      } else {
-        column[row].Kind = gkEmpty;
+      if (!Solid(column[row])) continue;
+      if (write != row) {
+        column[write].Kind = column[row].Kind;
+        column[write].Color = column[row].Color;
       }
+      --write;
     }
+    for (int row = write; row >= 0; --row) column[row].Kind = gkEmpty;
   }
 }
 

@@ -1,0 +1,337 @@
+#include "sim.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/text.h"
+#include "trace.h"
+
+namespace glintrow::sim {
+
+namespace {
+
+// The left well's stand-in player: plans each new pair with the computer's search
+// and carries the plan out through the left player's keys, at the computer's pace.
+struct StandIn {
+  TOpponentMove move;
+  TOpponentSteps steps;
+
+  void Plan(Game& game, TraceWriter* trace) {
+    const GameState& s = game.State();
+    const OpponentPlan plan = PlanOpponentMove(s.Board[0], s.CurrentPair[0]);
+    if (trace) trace->OnStandInPlan(s.Board[0], s.CurrentPair[0], plan);
+    move = plan.move;
+    steps = {0, s.CurrentPair[0].Pivot.Col, false, true, true};
+  }
+
+  void Step(Game& game) {
+    if (!steps.RotateDone) {
+      if (steps.RotationsDone < move.Rotation) {
+        game.KeyDown(vkUp);
+        ++steps.RotationsDone;
+      }
+      if (steps.RotationsDone == move.Rotation) {
+        steps.RotateDone = true;
+        steps.MoveDone = false;
+      }
+    }
+    if (!steps.MoveDone) {
+      if (steps.CurrentColumn < move.Column) {
+        game.KeyDown(vkRight);
+        ++steps.CurrentColumn;
+      } else if (steps.CurrentColumn > move.Column) {
+        game.KeyDown(vkLeft);
+        --steps.CurrentColumn;
+      }
+      if (steps.CurrentColumn == move.Column) {
+        steps.MoveDone = true;
+        steps.DropDone = false;
+      }
+    }
+    if (!steps.DropDone) {
+      game.KeyDown(vkDown);
+      steps.DropDone = true;
+    }
+  }
+};
+
+// Waits only move a virtual clock; the stand-in player presses its keys in the
+// first wait of each of its ticks, as a person would between two redraws.
+class SimHost : public NullHost {
+ public:
+  void Attach(Game* game, StandIn* standIn) {
+    game_ = game;
+    standIn_ = standIn;
+  }
+  void WaitMs(int ms) override {
+    NullHost::WaitMs(ms);
+    const GameState& s = game_->State();
+    if (s.TickCounter == lastActed_ || s.GameOver[0]) return;
+    lastActed_ = s.TickCounter;
+    const int divisor = std::max(1, 6 - s.Difficulty / 10);
+    if (s.TickCounter % divisor == 0) standIn_->Step(*game_);
+  }
+  int LowestTopScore() override { return INT_MAX; }  // never asks for a name
+
+ private:
+  Game* game_ = nullptr;
+  StandIn* standIn_ = nullptr;
+  int lastActed_ = -1;
+};
+
+int SolidCount(const TBoard& board, bool skipMarked) {
+  int count = 0;
+  for (const auto& column : board.cells)
+    for (const auto& cell : column)
+      if (cell.Occupied() && !cell.Falling && !(skipMarked && cell.Marked)) ++count;
+  return count;
+}
+
+class Watcher : public GameObserver {
+ public:
+  Watcher(Game& game, StandIn& standIn, const Options& options, TraceWriter* trace)
+      : game_(game), standIn_(standIn), options_(options), trace_(trace) {}
+
+  void StartGame() {
+    summary = {};
+    queueChecked_ = false;
+  }
+
+  void OnSpawn(int p) override {
+    if (trace_) trace_->OnSpawn(p);
+    const GameState& s = game_.State();
+    if (options_.check) {
+      if (!queueChecked_ && s.PieceQueue[0] != s.PieceQueue[1]) Fail("the two piece queues differ");
+      queueChecked_ = true;
+      const int k = s.QueuePos[p];
+      const TPair entry = game_.QueueEntry(p, k);
+      if (entry != game_.QueueEntry(1 - p, k)) Fail("queue entry " + std::to_string(k) + " differs");
+      const TPair& next = s.NextPair[p];
+      if (next.Pivot.Kind != entry.Pivot.Kind || next.Pivot.Color != entry.Pivot.Color ||
+          next.Partner.Kind != entry.Partner.Kind || next.Partner.Color != entry.Partner.Color)
+        Fail("player " + std::to_string(p) + " was dealt another pair than entry " + std::to_string(k));
+    }
+    summary.highestQueuePos = std::max(summary.highestQueuePos, s.QueuePos[p]);
+    if (p == 0) standIn_.Plan(game_, trace_);
+  }
+  void OnPlan(const OpponentPlan& plan) override {
+    if (trace_) trace_->OnPlan(plan);
+  }
+  void OnKey(int p, int code) override {
+    if (trace_) trace_->OnKey(p, code);
+  }
+  void OnResolvePass(int p, const TBoard& before, bool diamondFired, int credited, int scored,
+                     const TBoard& after) override {
+    if (trace_) trace_->OnResolvePass(p, before, diamondFired, credited, scored, after);
+    summary.garbageSent[p] += credited;
+    if (options_.check && SolidCount(before, true) != SolidCount(after, false))
+      Fail("a collapse lost or made a gem in well " + std::to_string(p) + ":\n" + WellText(before) +
+           "became\n" + WellText(after));
+  }
+  void OnGarbage(int p, GarbageAction action, int col, int row, int color) override {
+    if (trace_) trace_->OnGarbage(p, action, col, row, color);
+  }
+  void OnLevel(int p, int level) override {
+    if (trace_) trace_->OnLevel(p, level);
+  }
+  void OnTickEnd() override {
+    if (trace_) trace_->OnTickEnd();
+    ++summary.ticks;
+    if (options_.check) {
+      const std::string problem = CheckState(game_);
+      if (!problem.empty()) Fail(problem);
+    }
+    if (options_.tickLimit > 0 && summary.ticks >= options_.tickLimit)
+      game_.State().GameOver = {true, true};
+  }
+  void OnGameOver(int p, Outcome outcome) override {
+    if (trace_) trace_->OnGameOver(p, outcome);
+    if (outcome == Outcome::ComputerReset) ++summary.computerResets;
+  }
+
+  GameSummary summary;
+  std::string failure;
+
+ private:
+  void Fail(const std::string& what) {
+    if (failure.empty())
+      failure = "tick " + std::to_string(game_.State().TickCounter) + ": " + what;
+    game_.State().GameOver = {true, true};
+  }
+
+  Game& game_;
+  StandIn& standIn_;
+  const Options& options_;
+  TraceWriter* trace_;
+  bool queueChecked_ = false;
+};
+
+bool ParseInt(const char* text, long long& value) {
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoll(text, &end, 10);
+  return errno == 0 && end != text && *end == '\0';
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: glintrow-sim [--seed N] [--difficulty easy|normal|hard] [--level 1-10]\n"
+         "                    [--games N] [--ticks N] [--check] [--trace FILE]\n"
+         "  --seed N        seed of the game's random generator (default 1)\n"
+         "  --difficulty D  easy, normal or hard (default hard)\n"
+         "  --level L       start level 1 to 10 (default 1)\n"
+         "  --games N       games to play one after another (default 1)\n"
+         "  --ticks N       end a game after N ticks (default: play it out)\n"
+         "  --check         verify after every tick that the state is sane\n"
+         "  --trace FILE    write every step of the rules to FILE as JSON lines\n";
+}
+
+std::optional<std::string> ParseOptions(int argc, const char* const* argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    long long n = 0;
+    if (arg == "--check") {
+      options.check = true;
+    } else if (arg == "--seed") {
+      const char* v = value();
+      if (!v || !ParseInt(v, n)) return "--seed needs a number";
+      options.seed = static_cast<std::uint64_t>(n);
+    } else if (arg == "--difficulty") {
+      const char* v = value();
+      const std::string d = v ? v : "";
+      if (d == "easy" || d == "10") options.difficulty = 10;
+      else if (d == "normal" || d == "30") options.difficulty = 30;
+      else if (d == "hard" || d == "50") options.difficulty = 50;
+      else return "--difficulty is easy, normal or hard";
+    } else if (arg == "--level") {
+      const char* v = value();
+      if (!v || !ParseInt(v, n) || n < 1 || n > 10) return "--level is 1 to 10";
+      options.startLevel = static_cast<int>(n) - 1;
+    } else if (arg == "--games") {
+      const char* v = value();
+      if (!v || !ParseInt(v, n) || n < 1 || n > 1'000'000) return "--games needs a positive number";
+      options.games = static_cast<int>(n);
+    } else if (arg == "--ticks") {
+      const char* v = value();
+      if (!v || !ParseInt(v, n) || n < 1) return "--ticks needs a positive number";
+      options.tickLimit = n;
+    } else if (arg == "--trace") {
+      const char* v = value();
+      if (!v) return "--trace needs a file name";
+      options.tracePath = v;
+    } else {
+      return "unknown option " + arg;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string CheckState(const Game& game) {
+  const GameState& s = game.State();
+  for (int p = 0; p < PlayerCount; ++p) {
+    const std::string who = "well " + std::to_string(p) + ": ";
+    int falling = 0;
+    for (int col = 0; col < BoardCols; ++col)
+      for (int row = 0; row < BoardRows; ++row) {
+        const TCell& cell = s.Board[p](col, row);
+        const std::string at = who + "cell " + std::to_string(col) + "," + std::to_string(row) + " ";
+        if (cell.Kind > gkIceAll) return at + "has kind " + std::to_string(cell.Kind);
+        if (cell.Occupied() && (cell.Color < 0 || cell.Color >= ColorCount))
+          return at + "has colour " + std::to_string(cell.Color);
+        if (cell.Frame < 0 || cell.Frame > 3) return at + "has frame " + std::to_string(cell.Frame);
+        if (cell.Falling) {
+          ++falling;
+          if (!s.GarbageFalling[p] || s.GarbageCol[p] != col || s.GarbageRow[p] != row)
+            return at + "is falling but no garbage gem is in flight there";
+          if (cell.Kind != gkBlock) return at + "is falling but holds no plain gem";
+        }
+      }
+    if (falling > 1) return who + "more than one garbage gem in flight";
+    for (const TPair* pair : {&s.CurrentPair[p], &s.NextPair[p]}) {
+      for (const TFallingGem* gem : {&pair->Pivot, &pair->Partner}) {
+        if (gem->Col < 0 || gem->Col >= BoardCols || gem->Y < 0 || gem->Y > (BoardRows - 1) * CellSize - 1)
+          return who + "a falling gem left the well (col " + std::to_string(gem->Col) + ", y " +
+                 std::to_string(gem->Y) + ")";
+        if (gem->Kind < gkBlock || gem->Kind > gkIceAll) return who + "a falling gem has no kind";
+        if (gem->Color < 0 || gem->Color >= ColorCount) return who + "a falling gem has no colour";
+        if (gem->Frame < 0 || gem->Frame > 3) return who + "a falling gem's frame is out of range";
+      }
+      if (pair->Pivot.Kind != gkBlock) return who + "a pivot is not a plain gem";
+    }
+    if (s.PendingGarbage[p] < 0) return who + "owes a negative number of garbage gems";
+    if (s.Score[p] < 0) return who + "has a negative score";
+    for (int quota : s.Quota[p])
+      if (quota < 0 || quota > QuotaForLevel(s.Level[p])) return who + "has a quota out of range";
+  }
+  return {};
+}
+
+RunSummary Run(const Options& options, std::ostream& out) {
+  SimHost host;
+  auto game = std::make_unique<Game>(host, options.seed);
+  StandIn standIn;
+  host.Attach(game.get(), &standIn);
+
+  std::ofstream traceFile;
+  std::unique_ptr<TraceWriter> trace;
+  if (!options.tracePath.empty()) {
+    traceFile.open(options.tracePath);
+    if (!traceFile) {
+      RunSummary failed;
+      failed.failure = "cannot write " + options.tracePath;
+      return failed;
+    }
+    trace = std::make_unique<TraceWriter>(*game, traceFile);
+  }
+  Watcher watcher(*game, standIn, options, trace.get());
+  game->SetObserver(&watcher);
+
+  RunSummary run;
+  const auto start = std::chrono::steady_clock::now();
+  for (int g = 1; g <= options.games; ++g) {
+    GameState& s = game->State();
+    s.GameMode = gmSinglePlayer;
+    s.Difficulty = options.difficulty;
+    s.StartLevel = options.startLevel;
+    watcher.StartGame();
+    game->RunGame(options.startLevel);
+
+    GameSummary& gs = watcher.summary;
+    for (int p = 0; p < 2; ++p) {
+      gs.levels[p] = s.Level[p] + 1;
+      gs.scores[p] = s.Score[p];
+    }
+    const bool playedOut = options.tickLimit == 0 || gs.ticks < options.tickLimit;
+    gs.winner = playedOut ? "right" : (gs.scores[0] >= gs.scores[1] ? "left" : "right");
+    out << "game " << g << ": ticks=" << gs.ticks << " levels=" << gs.levels[0] << "/"
+        << gs.levels[1] << " scores=" << gs.scores[0] << "/" << gs.scores[1]
+        << " garbage=" << gs.garbageSent[0] << "/" << gs.garbageSent[1]
+        << " resets=" << gs.computerResets << " pairs=" << gs.highestQueuePos - 2
+        << " winner=" << gs.winner << (playedOut ? "" : " (tick limit)") << "\n";
+    run.ticks += gs.ticks;
+    ++run.games;
+    run.highestLevel = std::max({run.highestLevel, gs.levels[0], gs.levels[1]});
+    if (!watcher.failure.empty()) {
+      run.failure = watcher.failure;
+      break;
+    }
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  out << "summary: games=" << run.games << " ticks=" << run.ticks
+      << " highest level=" << run.highestLevel;
+  if (run.seconds > 0)
+    out << " ticks/s=" << static_cast<long long>(run.ticks / run.seconds);
+  out << (options.check ? (run.failure.empty() ? " check=ok" : " check=FAILED") : "") << "\n";
+  if (!run.failure.empty()) out << "check failed at " << run.failure << "\n";
+  return run;
+}
+
+}  // namespace glintrow::sim

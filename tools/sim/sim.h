@@ -1,0 +1,54 @@
+// A headless simulator: whole "Single Player" games at full speed, with no window
+// and no sound. The computer plays the right well as the rules say; a stand-in
+// player drives the left well with the same planner through the left player's keys.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/game.h"
+
+namespace glintrow::sim {
+
+struct Options {
+  std::uint64_t seed = 1;
+  int difficulty = 50;   // 10, 30 or 50
+  int startLevel = 0;    // level index 0..9
+  int games = 1;
+  std::int64_t tickLimit = 0;  // per game; 0 = none
+  bool check = false;
+  std::string tracePath;
+};
+
+struct GameSummary {
+  std::int64_t ticks = 0;
+  int levels[2] = {};
+  int scores[2] = {};
+  int garbageSent[2] = {};
+  int computerResets = 0;
+  int highestQueuePos = 0;
+  const char* winner = "";
+};
+
+struct RunSummary {
+  std::int64_t ticks = 0;
+  int games = 0;
+  int highestLevel = 0;
+  double seconds = 0;
+  std::string failure;  // empty when every check passed
+};
+
+// Parses the command line; returns an error text or nullopt.
+std::optional<std::string> ParseOptions(int argc, const char* const* argv, Options& options);
+std::string Usage();
+
+// Plays the games, printing one line per game and a summary to out.
+RunSummary Run(const Options& options, std::ostream& out);
+
+// Checks that the state is sane; returns what is wrong, or an empty string.
+std::string CheckState(const Game& game);
+
+}  // namespace glintrow::sim
