@@ -1,0 +1,181 @@
+// The headless simulator and its trace.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "engine/text.h"
+#include "sim.h"
+#include "support/json.h"
+#include "trace.h"
+
+namespace glintrow {
+namespace {
+
+using testing::Json;
+using testing::JsonParser;
+
+std::string WithoutSpeed(const std::string& text) {
+  return std::regex_replace(text, std::regex(" ticks/s=[0-9]+"), "");
+}
+
+TEST(Sim, CheckedGamesAtEachDifficultyStaySane) {
+  for (const char* difficulty : {"easy", "normal", "hard"}) {
+    sim::Options options;
+    const char* argv[] = {"glintrow-sim", "--seed", "7", "--difficulty", difficulty,
+                          "--games", "4", "--ticks", "6000", "--check"};
+    ASSERT_FALSE(sim::ParseOptions(10, argv, options).has_value());
+    std::ostringstream out;
+    const sim::RunSummary run = sim::Run(options, out);
+    EXPECT_EQ(run.failure, "") << out.str();
+    EXPECT_EQ(run.games, 4);
+    EXPECT_GT(run.ticks, 4000) << out.str();
+  }
+}
+
+TEST(Sim, TheSameSeedPlaysTheSameGames) {
+  sim::Options options;
+  options.seed = 3;
+  options.games = 3;
+  options.difficulty = 30;
+  options.startLevel = 4;
+  std::ostringstream first, second;
+  sim::Run(options, first);
+  sim::Run(options, second);
+  EXPECT_EQ(WithoutSpeed(first.str()), WithoutSpeed(second.str()));
+  options.seed = 4;
+  std::ostringstream other;
+  sim::Run(options, other);
+  EXPECT_NE(WithoutSpeed(first.str()), WithoutSpeed(other.str()));
+}
+
+TEST(Sim, RejectsBadOptions) {
+  for (std::vector<const char*> args : std::vector<std::vector<const char*>>{
+           {"sim", "--level", "11"}, {"sim", "--difficulty", "insane"}, {"sim", "--games"},
+           {"sim", "--seed", "x"}, {"sim", "--frobnicate"}}) {
+    sim::Options options;
+    EXPECT_TRUE(sim::ParseOptions(static_cast<int>(args.size()), args.data(), options).has_value())
+        << args[1];
+  }
+}
+
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = std::filesystem::temp_directory_path() /
+            ("glintrow-trace-" + std::to_string(::getpid()) + ".jsonl");
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+
+  std::vector<Json> Trace(std::uint64_t seed, int ticks) {
+    sim::Options options;
+    options.seed = seed;
+    options.tickLimit = ticks;
+    options.tracePath = path_.string();
+    std::ostringstream out;
+    const auto run = sim::Run(options, out);
+    EXPECT_EQ(run.failure, "");
+    std::ifstream in(path_);
+    std::vector<Json> events;
+    std::string line;
+    while (std::getline(in, line)) {
+      try {
+        events.push_back(JsonParser::Parse(line));
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "line " << events.size() + 1 << " is not JSON (" << e.what() << "): " << line;
+        break;
+      }
+    }
+    return events;
+  }
+
+  std::filesystem::path path_;
+};
+
+std::string Kinds(const std::vector<std::string>& rows) {
+  std::string kinds;
+  for (const auto& row : rows)
+    for (size_t i = 0; i < row.size(); i += 3) kinds += row[i];
+  return kinds;
+}
+
+TEST_F(TraceTest, EveryLineParsesAndTheEventsHangTogether) {
+  const auto events = Trace(5, 3000);
+  ASSERT_GT(events.size(), 3000u);
+  std::map<std::string, int> seen;
+  int lastTick = -1;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Json& e = events[i];
+    const std::string event = e["event"].Str();
+    ++seen[event];
+    const int tick = e["tick"].Int();
+    EXPECT_GE(tick, lastTick) << "ticks never go back";
+    lastTick = tick;
+    if (event == "tickEnd") {
+      ASSERT_EQ(e["wells"].Size(), 2u);
+      ASSERT_EQ(e["wells"][0].Strings().size(), 18u);
+      EXPECT_EQ(e["wells"][0][0].Str().size(), 23u);
+      ASSERT_EQ(e["quotas"][1].Size(), 6u);
+    }
+    if (event == "plan") ASSERT_EQ(e["scores"].Size(), 30u);
+    if (event == "resolvePass") {
+      // The well after the collapse is the well the next pass of the same well
+      // starts from: the finder repaints colours but never changes a kind.
+      for (size_t j = i + 1; j < events.size(); ++j) {
+        const Json& next = events[j];
+        if (next["event"].Str() == "tickEnd") break;
+        if (next["event"].Str() == "resolvePass" && next["p"].Int() == e["p"].Int()) {
+          EXPECT_EQ(Kinds(next["before"].Strings()), Kinds(e["after"].Strings()));
+          break;
+        }
+      }
+      EXPECT_GE(e["scored"].Int(), e["credited"].Int());
+      EXPECT_EQ(e["marked"].Size(), static_cast<size_t>(e["scored"].Int()));
+    }
+  }
+  for (const char* event : {"spawn", "plan", "key", "resolvePass", "garbage", "level", "tickEnd"})
+    EXPECT_GT(seen[event], 0) << event;
+}
+
+TEST_F(TraceTest, TickEndShowsTheEngineState) {
+  // Trace a game through the writer directly and compare each tick's line with
+  // the state it describes.
+  struct Recorder : NullHost {};
+  Recorder host;
+  Game game(host, 11);
+  std::ostringstream out;
+  sim::TraceWriter writer(game, out);
+  struct Checker : GameObserver {
+    sim::TraceWriter* writer;
+    std::ostringstream* out;
+    Game* game;
+    int checked = 0;
+    void OnTickEnd() override {
+      out->str("");
+      writer->OnTickEnd();
+      const Json line = JsonParser::Parse(out->str());
+      const GameState& s = game->State();
+      for (int p = 0; p < 2; ++p) {
+        ASSERT_EQ(line["wells"][p].Strings(), WellRows(s.Board[p]));
+        ASSERT_EQ(line["pairs"][p]["pivot"]["y"].Int(), s.CurrentPair[p].Pivot.Y);
+        ASSERT_EQ(line["scores"][p].Int(), s.Score[p]);
+        ASSERT_EQ(line["pendingGarbage"][p].Int(), s.PendingGarbage[p]);
+      }
+      ASSERT_EQ(line["tick"].Int(), s.TickCounter - 1);
+      if (++checked == 2000) game->State().GameOver.fill(true);
+    }
+  } checker;
+  checker.writer = &writer;
+  checker.out = &out;
+  checker.game = &game;
+  game.SetObserver(&checker);
+  game.State().GameMode = gmTwoPlayer;
+  game.RunGame(0);
+  EXPECT_GT(checker.checked, 100);
+}
+
+}  // namespace
+}  // namespace glintrow
