@@ -1,0 +1,230 @@
+#include "render/board_renderer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+namespace glintrow {
+namespace {
+
+// Every buffer is 32-bit opaque: sprites copy into it without blending and the
+// screen takes it without conversion.
+constexpr QImage::Format kBufferFormat = QImage::Format_RGB32;
+
+bool Is32Bit(const QImage& image) {
+  const QImage::Format f = image.format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+         f == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Copies a block of columns of every row from one 32-bit image into another.
+void CopyColumns(const QImage& from, int fromX, QImage& to, int toX, int width) {
+  if (width <= 0) return;
+  const int rows = std::min(from.height(), to.height());
+  const auto fromStride = from.bytesPerLine();
+  const auto toStride = to.bytesPerLine();
+  const uchar* src = from.constBits() + fromX * 4;
+  uchar* dst = to.bits() + toX * 4;
+  const auto bytes = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < rows; ++y) std::memcpy(dst + y * toStride, src + y * fromStride, bytes);
+}
+
+}  // namespace
+
+BoardRenderer::BoardRenderer(const Sprites& sprites, GameState& state)
+    : sprites_(sprites), state_(state) {}
+
+void BoardRenderer::CreateBuffers(int p) {
+  bmpWindow[p] = QImage(WellWidth, WellHeight, kBufferFormat);
+  bmpWindow[p].fill(Qt::black);
+  bmpView[p] = QImage(WellWidth, WellHeight, kBufferFormat);
+  bmpView[p].fill(Qt::black);
+  bmpNext[p] = QImage(NextWidth, NextHeight, kBufferFormat);
+  bmpNext[p].fill(Qt::black);
+  bmpSlide[p] = QImage();
+}
+
+void BoardRenderer::FreeBuffers() {
+  for (int p = 0; p < PlayerCount; ++p) {
+    bmpWindow[p] = QImage();
+    bmpView[p] = QImage();
+    bmpNext[p] = QImage();
+    bmpSlide[p] = QImage();
+  }
+}
+
+void BoardRenderer::SetSlide(int p, const QImage& picture) {
+  QImage slide = picture;
+  if (!slide.isNull() && slide.height() != WellHeight) {
+    const int width = static_cast<int>(
+        std::lround(static_cast<double>(slide.width()) * WellHeight / slide.height()));
+    slide = width > 0 ? slide.scaled(width, WellHeight, Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation)
+                      : QImage();
+  }
+  bmpSlide[p] = slide.isNull() ? QImage() : slide.convertToFormat(kBufferFormat);
+}
+
+void BoardRenderer::RedrawWell(int p) {
+  ComposeWell(p);
+  if (screen_) screen_->PresentWell(p);
+  DrawNextPair(p);
+  if (screen_) screen_->PresentNext(p);
+}
+
+void BoardRenderer::ComposeWell(int p) {
+  if (bmpWindow[p].isNull()) return;
+  DrawBackground(p);
+  for (int row = 0; row < BoardRows; ++row)
+    for (int col = 0; col < BoardCols; ++col) DrawCell(p, col, row);
+  const TPair& pair = state_.CurrentPair[p];
+  if (!pair.Pivot.Landed) DrawFallingGem(p, pair.Pivot);
+  if (!pair.Partner.Landed) DrawFallingGem(p, pair.Partner);
+}
+
+void BoardRenderer::DrawBackground(int p) {
+  const QImage& slide = bmpSlide[p];
+  QImage& view = bmpView[p];
+  const int w = slide.width();
+  if (w < state_.TickCounter) state_.TickCounter = 0;
+  const int x = std::max(0, state_.TickCounter);
+
+  if (w == 0) {
+    view.fill(Qt::black);
+  } else {
+    if (slide.height() < view.height()) view.fill(Qt::black);
+    if (x <= w - WellWidth) {
+      CopyColumns(slide, x, view, 0, WellWidth);
+    } else {
+      // The view runs past the picture's right edge and goes on from its left edge;
+      // a picture narrower than the well repeats as often as it takes.
+      int to = 0;
+      int from = x;
+      while (to < WellWidth) {
+        const int width = std::min(w - from, WellWidth - to);
+        CopyColumns(slide, from, view, to, width);
+        to += width;
+        from = 0;
+      }
+    }
+  }
+  QImage& window = bmpWindow[p];
+  std::memcpy(window.bits(), view.constBits(), static_cast<std::size_t>(view.sizeInBytes()));
+}
+
+void BoardRenderer::DrawCell(int p, int col, int row) {
+  const TCell& cell = state_.Board[p](col, row);
+  if (const QImage* sprite = sprites_.Choose(cell.Kind, cell.Color, cell.Frame))
+    DrawMasked(bmpWindow[p], CellOrigin(col, row), *sprite);
+}
+
+void BoardRenderer::DrawFallingGem(int p, const TFallingGem& gem) {
+  if (state_.GameOver[p]) return;
+  if (const QImage* sprite = sprites_.Choose(gem.Kind, gem.Color, gem.Frame))
+    DrawMasked(bmpWindow[p], GemOrigin(gem), *sprite);
+}
+
+void BoardRenderer::DrawNextPair(int p) {
+  QImage& next = bmpNext[p];
+  if (next.isNull()) return;
+  next.fill(Qt::black);
+  const TPair& pair = state_.NextPair[p];
+  if (const QImage* sprite =
+          sprites_.Choose(pair.Partner.Kind, pair.Partner.Color, pair.Partner.Frame))
+    DrawMasked(next, QPoint(0, 0), *sprite);
+  // The preview's lower square shows only a plain gem or a drip.
+  if (pair.Pivot.Kind == gkBlock || pair.Pivot.Kind == gkDrip) {
+    if (const QImage* sprite = sprites_.Choose(pair.Pivot.Kind, pair.Pivot.Color, pair.Pivot.Frame))
+      DrawMasked(next, QPoint(0, CellSize), *sprite);
+  }
+}
+
+void BoardRenderer::ShrinkCell(int p, int col, int row, int step) {
+  QImage& window = bmpWindow[p];
+  const QImage& view = bmpView[p];
+  if (window.isNull() || step < 0 || step >= ShrinkSteps) return;
+  const QRect cell = CellRect(col, row);
+  if (!window.rect().contains(cell)) return;
+
+  // The scratch copy of what the cell shows now; each step starts from the last.
+  std::array<QRgb, CellSize * CellSize> scratch;
+  for (int y = 0; y < CellSize; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(window.constScanLine(cell.y() + y));
+    std::memcpy(&scratch[y * CellSize], line + cell.x(), CellSize * sizeof(QRgb));
+  }
+  for (int y = 0; y < CellSize; ++y) {
+    const auto* clean = reinterpret_cast<const QRgb*>(view.constScanLine(cell.y() + y));
+    auto* line = reinterpret_cast<QRgb*>(window.scanLine(cell.y() + y));
+    std::memcpy(line + cell.x(), clean + cell.x(), CellSize * sizeof(QRgb));
+  }
+  // A plain stretch: every target pixel takes the nearest source pixel, no filter.
+  const QRect target = ShrinkRect(col, row, step);
+  const int size = target.width();
+  for (int y = 0; y < size; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(window.scanLine(target.y() + y));
+    const QRgb* src = &scratch[(y * CellSize / size) * CellSize];
+    for (int x = 0; x < size; ++x) line[target.x() + x] = src[x * CellSize / size];
+  }
+}
+
+void DrawMasked(QImage& target, QPoint at, const QImage& sprite) {
+  assert(Is32Bit(target));
+  const QImage* source = &sprite;
+  QImage converted;
+  if (sprite.format() != QImage::Format_ARGB32_Premultiplied &&
+      sprite.format() != QImage::Format_ARGB32) {
+    converted = sprite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    source = &converted;
+  }
+  const QRect area = QRect(at, source->size()) & target.rect();
+  if (area.isEmpty()) return;
+  const int sx = area.x() - at.x();
+  const int sy = area.y() - at.y();
+  const auto targetStride = target.bytesPerLine();
+  uchar* targetBits = target.bits();
+  for (int y = 0; y < area.height(); ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(source->constScanLine(sy + y)) + sx;
+    auto* dst = reinterpret_cast<QRgb*>(targetBits + (area.y() + y) * targetStride) + area.x();
+    for (int x = 0; x < area.width(); ++x) {
+      const QRgb pixel = src[x];
+      dst[x] = qAlpha(pixel) != 0 ? (pixel | 0xff000000u) : dst[x];
+    }
+  }
+}
+
+void TileBackdrop(QPainter& painter, QSize outer, const QImage& tile) {
+  const int tw = tile.width();
+  const int th = tile.height();
+  if (tw <= 0 || th <= 0) return;
+  const int columns = outer.width() / tw + 2;
+  const int rows = outer.height() / th + 2;
+  for (int i = 0; i < columns; ++i)
+    for (int j = 0; j < rows; ++j) painter.drawImage(i * tw, j * th, tile);
+}
+
+QImage PlainSlide(int p) {
+  constexpr int kWidth = 576;
+  QImage slide(kWidth, WellHeight, kBufferFormat);
+  // Left well leans to blue, right well to violet; the bands repeat three times
+  // across the width so the wrap of the scroll is seamless.
+  const double tint = p == 0 ? 0.0 : 1.0;
+  constexpr double kPi = 3.14159265358979323846;
+  for (int y = 0; y < WellHeight; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(slide.scanLine(y));
+    const double down = static_cast<double>(y) / (WellHeight - 1);
+    for (int x = 0; x < kWidth; ++x) {
+      const double across = 2.0 * kPi * x / kWidth;
+      const double band = 0.5 + 0.5 * std::sin(3.0 * across + 4.0 * down);
+      const double glow = (1.0 - down) * (0.55 + 0.45 * band);
+      const int r = static_cast<int>(8 + 28 * glow + 30 * tint * glow);
+      const int g = static_cast<int>(10 + 30 * glow * (1.0 - 0.5 * tint));
+      const int b = static_cast<int>(30 + 70 * glow);
+      line[x] = qRgb(r, g, b);
+    }
+  }
+  return slide;
+}
+
+}  // namespace glintrow

@@ -1,0 +1,98 @@
+// Composes each well off screen: the scrolling background picture, the gems lying
+// in the well, the falling pair and the next-pair preview. The finished images are
+// handed to a WellScreen in one piece, so the screen never shows a half-drawn well.
+// Also paints the tiled backdrop of every window and the pixel steps of the clear
+// animation.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <array>
+
+#include "engine/types.h"
+#include "render/sprites.h"
+
+class QPainter;
+
+namespace glintrow {
+
+inline constexpr int WellWidth = BoardCols * CellSize;   // 192
+inline constexpr int WellHeight = BoardRows * CellSize;  // 432
+inline constexpr int NextWidth = CellSize;               // the preview: partner over pivot
+inline constexpr int NextHeight = 2 * CellSize;
+inline constexpr int ShrinkSteps = 3;
+
+// Cells and pixels meet here and nowhere else.
+inline QPoint CellOrigin(int col, int row) { return {col * CellSize, row * CellSize}; }
+inline QRect CellRect(int col, int row) { return {CellOrigin(col, row), QSize(CellSize, CellSize)}; }
+// A falling gem's top edge is held in pixels and may lie between two rows.
+inline QPoint GemOrigin(const TFallingGem& gem) { return {gem.Col * CellSize, gem.Y}; }
+// Where step s of the clear animation draws a cell's picture: inset by 3 s on every side.
+inline QRect ShrinkRect(int col, int row, int step) {
+  return CellRect(col, row).adjusted(3 * step, 3 * step, -3 * step, -3 * step);
+}
+
+// Where finished images go. The renderer calls it at the end of a redraw.
+class WellScreen {
+ public:
+  virtual ~WellScreen() = default;
+  virtual void PresentWell(int p) = 0;  // bmpWindow[p] is complete
+  virtual void PresentNext(int p) = 0;  // bmpNext[p] is complete
+};
+
+class BoardRenderer {
+ public:
+  // Reads the state, and writes only its TickCounter (the scroll wraps there).
+  BoardRenderer(const Sprites& sprites, GameState& state);
+
+  void SetScreen(WellScreen* screen) { screen_ = screen; }
+
+  // Makes player p's bitmaps: bmpWindow, bmpView, bmpNext, and an empty bmpSlide.
+  void CreateBuffers(int p);
+  void FreeBuffers();
+  // The well's background picture. Scaled to the well's height when it is not
+  // already that high; pictures narrower than the well repeat across it.
+  void SetSlide(int p, const QImage& picture);
+
+  // Composes well p and its preview and presents both.
+  void RedrawWell(int p);
+  // The steps of RedrawWell without presenting: for a paint handler that draws
+  // the images itself.
+  void ComposeWell(int p);
+  void DrawNextPair(int p);
+
+  // One step of the clear animation on one cell of bmpWindow[p]: the picture left
+  // there by the previous step, shrunk into ShrinkRect over the clean background.
+  void ShrinkCell(int p, int col, int row, int step);
+
+  const QImage& Window(int p) const { return bmpWindow[p]; }
+  const QImage& View(int p) const { return bmpView[p]; }
+  const QImage& Next(int p) const { return bmpNext[p]; }
+  const QImage& Slide(int p) const { return bmpSlide[p]; }
+
+ private:
+  void DrawBackground(int p);
+  void DrawCell(int p, int col, int row);
+  void DrawFallingGem(int p, const TFallingGem& gem);
+
+  const Sprites& sprites_;
+  GameState& state_;
+  WellScreen* screen_ = nullptr;
+  std::array<QImage, PlayerCount> bmpWindow, bmpView, bmpNext, bmpSlide;
+};
+
+// Repeats the tile from the top-left corner of the painter's surface; outer is the
+// window's size with its frame, which decides how many tiles are drawn.
+void TileBackdrop(QPainter& painter, QSize outer, const QImage& tile);
+
+// Draws a sprite unscaled with its one-bit mask: pixels with alpha 0 are skipped,
+// all others are copied as they are. Clips at the image's edges.
+void DrawMasked(QImage& target, QPoint at, const QImage& sprite);
+
+// A stand-in well picture until real pictures are loaded: a dark gradient with soft
+// bands, seamless across its width so the scroll shows no seam.
+QImage PlainSlide(int p);
+
+}  // namespace glintrow
