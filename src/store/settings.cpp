@@ -1,0 +1,44 @@
+#include "store/settings.h"
+
+#include <cassert>
+
+#include "store/inifile.h"
+
+namespace glintrow {
+
+namespace {
+
+std::string BackgroundKey(int well) { return "Background" + std::to_string(well); }
+
+}  // namespace
+
+const char* DefaultPictureName(int well) {
+  assert(well == 0 || well == 1);
+  return well == 0 ? "DEFAULT1.JPG" : "DEFAULT2.JPG";
+}
+
+StoredSettings ReadSettings(const std::filesystem::path& file) {
+  IniFile ini(file);
+  StoredSettings s;
+  for (int w = 0; w < 2; ++w) {
+    s.background[w] = ini.ReadString(SettingsSection, BackgroundKey(w), DefaultPictureName(w));
+    s.sound = ini.ReadBool(SettingsSection, "Sound", true);
+    s.music = ini.ReadBool(SettingsSection, "Music", true);
+  }
+  return s;
+}
+
+void WriteSoundMusic(const std::filesystem::path& file, bool sound, bool music) {
+  IniFile ini(file);
+  IniFile::Batch(ini)
+      .WriteBool(SettingsSection, "Sound", sound)
+      .WriteBool(SettingsSection, "Music", music)
+      .Commit();
+}
+
+void WriteBackground(const std::filesystem::path& file, int well, const std::string& name) {
+  assert(well == 0 || well == 1);
+  IniFile(file).WriteString(SettingsSection, BackgroundKey(well), name);
+}
+
+}  // namespace glintrow

@@ -1,0 +1,33 @@
+// The game's own settings in SCORE.DAT: the Sound and Music check marks and the
+// two wells' background pictures. Every call opens the file anew.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace glintrow {
+
+inline constexpr char SettingsFileName[] = "SCORE.DAT";
+inline constexpr char SettingsSection[] = "Settings";
+
+// The picture a well shows when none was chosen: well 0 left, well 1 right.
+const char* DefaultPictureName(int well);
+
+struct StoredSettings {
+  bool sound = true;
+  bool music = true;
+  std::array<std::string, 2> background{"DEFAULT1.JPG", "DEFAULT2.JPG"};
+};
+
+// For well 0 then 1: Background<w>, then Sound and Music. A missing file or key
+// gives the defaults above.
+StoredSettings ReadSettings(const std::filesystem::path& file);
+
+// Sound, then Music, as one replacement of the file. Throws StoreError.
+void WriteSoundMusic(const std::filesystem::path& file, bool sound, bool music);
+
+// Background0 (well 0) or Background1 (well 1). Throws StoreError.
+void WriteBackground(const std::filesystem::path& file, int well, const std::string& name);
+
+}  // namespace glintrow
