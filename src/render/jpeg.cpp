@@ -200,8 +200,9 @@ struct Encoder {
   }
 };
 
-// Returns false when libjpeg failed; the rows come from an RGB888 copy of the picture.
+// Returns false when libjpeg failed. rgb is RGB888, or Grayscale8 for a one-channel JPEG.
 bool RunEncoder(Encoder& e, const QImage& rgb, int quality) {
+  const bool gray = rgb.format() == QImage::Format_Grayscale8;
   e.cinfo.err = jpeg_std_error(&e.err.pub);
   e.err.pub.error_exit = ExitOnError;
   e.err.pub.output_message = DiscardMessage;
@@ -211,8 +212,8 @@ bool RunEncoder(Encoder& e, const QImage& rgb, int quality) {
   jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
   e.cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
   e.cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
-  e.cinfo.input_components = 3;
-  e.cinfo.in_color_space = JCS_RGB;
+  e.cinfo.input_components = gray ? 1 : 3;
+  e.cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&e.cinfo);
   jpeg_set_quality(&e.cinfo, quality, TRUE);
   jpeg_start_compress(&e.cinfo, TRUE);
@@ -227,7 +228,9 @@ bool RunEncoder(Encoder& e, const QImage& rgb, int quality) {
 }  // namespace
 
 QByteArray EncodeJpeg(const QImage& image, int quality) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const QImage rgb = image.format() == QImage::Format_Grayscale8
+                         ? image
+                         : image.convertToFormat(QImage::Format_RGB888);
   Encoder e;
   if (!RunEncoder(e, rgb, quality)) throw JpegError(e.err.code, e.err.text);
   return QByteArray(reinterpret_cast<const char*>(e.buffer), static_cast<qsizetype>(e.size));

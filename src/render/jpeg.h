@@ -55,7 +55,8 @@ class JpegDecoder {
 QImage DecodeJpeg(const unsigned char* data, std::size_t size, int scaleDenom = 1);
 QImage DecodeJpeg(const QByteArray& bytes, int scaleDenom = 1);
 
-// Encodes a picture as a baseline JPEG (used by the tests and benchmarks to make fixtures).
+// Encodes a picture as a baseline JPEG, one channel for a Grayscale8 picture, else three (used
+// by the tests and benchmarks to make fixtures).
 QByteArray EncodeJpeg(const QImage& image, int quality = 90);
 
 }  // namespace glintrow

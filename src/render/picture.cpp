@@ -1,0 +1,263 @@
+#include "render/picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "render/jpeg.h"
+
+namespace glintrow {
+namespace {
+
+// Pictures at least this many times the well's height are decoded at 1/8, 1/4 or 1/2 first.
+int ReductionFactor(int height) {
+  for (int d : {8, 4, 2}) {
+    if ((height + d - 1) / d >= SlideHeight) return d;
+  }
+  return 1;
+}
+
+// Bitmaps whose full decode would take more than this go through the band reader.
+constexpr qint64 kBandedBitmapBytes = 32LL << 20;
+
+QString ResolveName(const QString& name, const QString& exeDir) {
+  if (name != QLatin1String("DEFAULT1.JPG") && name != QLatin1String("DEFAULT2.JPG")) return name;
+  if (exeDir.isEmpty() || exeDir.endsWith(QLatin1Char('/'))) return exeDir + name;
+  return exeDir + QLatin1Char('/') + name;
+}
+
+// The text after the last dot of the file name itself (not of its folders); empty if none.
+QString Extension(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  return dot > slash ? path.mid(dot + 1) : QString();
+}
+
+[[noreturn]] void CannotOpen(const QString& path) {
+  throw PictureError("Cannot open file " + path.toStdString());
+}
+
+[[noreturn]] void InvalidBitmap() { throw PictureError("Bitmap image is not valid"); }
+
+void CheckWidth(const QString& path, QSize size, int width) {
+  if (width > MaxSlideWidth) {
+    throw PictureError(QStringLiteral("The picture %1 is too wide to use: its %2 x %3 pixels "
+                                      "would be %4 pixels wide at the well's height (at most %5)")
+                           .arg(path)
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(width)
+                           .arg(MaxSlideWidth)
+                           .toStdString());
+  }
+}
+
+[[noreturn]] void OutOfMemory(const QString& path) {
+  throw PictureError("Not enough memory to load the picture " + path.toStdString());
+}
+
+QImage ScaleToSlide(const QImage& picture, int width, const QString& path) {
+  QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+  if (rgb.width() != width || rgb.height() != SlideHeight) {
+    rgb = rgb.scaled(width, SlideHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  if (rgb.isNull()) OutOfMemory(path);
+  return rgb.convertToFormat(QImage::Format_RGB32);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+QImage LoadJpeg(const QString& path) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
+  if (!file) CannotOpen(path);
+  try {
+    JpegDecoder decoder(file.get());
+    const QSize full = decoder.Size();
+    const int width = SlideWidth(full.width(), full.height());
+    CheckWidth(path, full, width);
+    const QImage decoded = decoder.Decode(ReductionFactor(full.height()));
+    return ScaleToSlide(decoded, width, path);
+  } catch (const JpegError& e) {
+    throw PictureError("JPEG error #" + std::to_string(e.msg_code()));
+  } catch (const PictureError&) {
+    throw;
+  } catch (const std::exception&) {
+    OutOfMemory(path);
+  }
+}
+
+QImage LoadBitmap(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) CannotOpen(path);
+  QImageReader reader(&file, "bmp");
+  reader.setAutoDetectImageFormat(false);
+  const QSize full = reader.size();
+  if (!full.isValid() || full.isEmpty()) InvalidBitmap();
+  const int width = SlideWidth(full.width(), full.height());
+  CheckWidth(path, full, width);
+  const int factor = ReductionFactor(full.height());
+  const qint64 fullBytes = qint64(full.width()) * full.height() * 4;
+  if (factor > 1 && fullBytes > kBandedBitmapBytes) {
+    const QImage reduced = detail::ReadBitmapReduced(path, factor);
+    if (!reduced.isNull()) return ScaleToSlide(reduced, width, path);
+  }
+  if (full.height() > SlideHeight) reader.setScaledSize(QSize(width, SlideHeight));
+  const QImage image = reader.read();
+  if (image.isNull()) {
+    // Qt refuses to allocate very large pictures it cannot read in parts (compressed ones).
+    if (fullBytes > qint64(QImageReader::allocationLimit()) << 20) {
+      throw PictureError(QStringLiteral("The bitmap %1 is too large to load (%2 x %3 pixels)")
+                             .arg(path)
+                             .arg(full.width())
+                             .arg(full.height())
+                             .toStdString());
+    }
+    InvalidBitmap();
+  }
+  return ScaleToSlide(image, width, path);
+}
+
+}  // namespace
+
+QString DefaultPictureName(int p) {
+  return p == 0 ? QStringLiteral("DEFAULT1.JPG") : QStringLiteral("DEFAULT2.JPG");
+}
+
+int SlideWidth(int w, int h) {
+  const double ratio = static_cast<double>(w) / static_cast<double>(h);
+  const double width = std::nearbyint(ratio * SlideHeight);
+  if (!(width >= 1)) return 1;
+  if (width > 2.0 * MaxSlideWidth) return 2 * MaxSlideWidth;  // refused anyway; keeps int safe
+  return static_cast<int>(width);
+}
+
+QImage LoadSlidePicture(const QString& name, const QString& exeDir) {
+  const QString path = ResolveName(name, exeDir);
+  const QString ext = Extension(path);
+  const QString lower = ext.toLower();
+  const bool jpeg = lower == QLatin1String("jpg") || lower == QLatin1String("jpeg");
+  if (!jpeg && lower != QLatin1String("bmp")) {
+    throw PictureError("Unknown picture file extension (." + ext.toStdString() + ")");
+  }
+  // A folder opens on Linux but is no picture file.
+  if (QFileInfo(path).isDir()) CannotOpen(path);
+  return jpeg ? LoadJpeg(path) : LoadBitmap(path);
+}
+
+QString StartupPictureName(int p, const QString& stored, const QString& exeDir) {
+  if (stored.isEmpty() || !QFileInfo(ResolveName(stored, exeDir)).isFile()) {
+    return DefaultPictureName(p);
+  }
+  return stored;
+}
+
+namespace detail {
+
+QImage ReduceByBlocks(const QImage& image, int factor) {
+  const QImage src = image.convertToFormat(QImage::Format_RGB32);
+  if (factor <= 1) return src;
+  const int w = (src.width() + factor - 1) / factor;
+  const int h = (src.height() + factor - 1) / factor;
+  QImage out(w, h, QImage::Format_RGB32);
+  if (out.isNull()) return out;
+  std::vector<quint32> sums(static_cast<std::size_t>(w) * 3);
+  std::vector<quint32> counts(static_cast<std::size_t>(w));
+  for (int oy = 0; oy < h; ++oy) {
+    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(counts.begin(), counts.end(), 0);
+    const int y1 = std::min(src.height(), (oy + 1) * factor);
+    for (int y = oy * factor; y < y1; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+      for (int x = 0; x < src.width(); ++x) {
+        const int ox = x / factor;
+        sums[ox * 3] += qRed(line[x]);
+        sums[ox * 3 + 1] += qGreen(line[x]);
+        sums[ox * 3 + 2] += qBlue(line[x]);
+        ++counts[ox];
+      }
+    }
+    auto* outLine = reinterpret_cast<QRgb*>(out.scanLine(oy));
+    for (int ox = 0; ox < w; ++ox) {
+      const quint32 n = counts[ox];
+      outLine[ox] = qRgb((sums[ox * 3] + n / 2) / n, (sums[ox * 3 + 1] + n / 2) / n,
+                         (sums[ox * 3 + 2] + n / 2) / n);
+    }
+  }
+  return out;
+}
+
+QImage ReadBitmapReduced(const QString& path, int factor, qint64 bandBytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray head = file.read(54);
+  if (head.size() < 54 || head[0] != 'B' || head[1] != 'M') return {};
+  const auto* h = reinterpret_cast<const uchar*>(head.constData());
+  const quint32 offBits = qFromLittleEndian<quint32>(h + 10);
+  const quint32 infoSize = qFromLittleEndian<quint32>(h + 14);
+  const qint32 width = qFromLittleEndian<qint32>(h + 18);
+  const qint32 height = qFromLittleEndian<qint32>(h + 22);
+  const quint16 bpp = qFromLittleEndian<quint16>(h + 28);
+  const quint32 compression = qFromLittleEndian<quint32>(h + 30);
+  // Only uncompressed rows can be cut into bands; everything else goes to Qt whole.
+  const bool knownInfo = infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 108 ||
+                         infoSize == 124;
+  const bool knownDepth = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+  if (!knownInfo || !knownDepth || (compression != 0 && compression != 3)) return {};
+  if (width <= 0 || height == 0 || height == INT32_MIN) return {};
+  if (offBits < 14 + infoSize || offBits > (1u << 20)) return {};
+  const bool topDown = height < 0;
+  const qint64 rows = topDown ? -qint64(height) : qint64(height);
+  const qint64 stride = ((qint64(width) * bpp + 31) / 32) * 4;
+  if (file.size() < qint64(offBits) + stride * rows) return {};
+
+  if (!file.seek(0)) return {};
+  QByteArray header = file.read(offBits);
+  if (header.size() != qint64(offBits)) return {};
+
+  const qint64 bandRows =
+      factor * std::max<qint64>(1, bandBytes / (qint64(width) * 4) / factor);
+  QImage out((width + factor - 1) / factor, int((rows + factor - 1) / factor),
+             QImage::Format_RGB32);
+  if (out.isNull()) return {};
+  for (qint64 y0 = 0; y0 < rows; y0 += bandRows) {
+    const qint64 n = std::min(bandRows, rows - y0);
+    // The band as a bitmap file of its own: the same header and palette, n rows.
+    const qint64 firstFileRow = topDown ? y0 : rows - y0 - n;
+    QByteArray band = header;
+    auto* b = reinterpret_cast<uchar*>(band.data());
+    qToLittleEndian<quint32>(quint32(offBits + n * stride), b + 2);
+    qToLittleEndian<qint32>(qint32(topDown ? -n : n), b + 22);
+    qToLittleEndian<quint32>(quint32(n * stride), b + 34);
+    if (!file.seek(qint64(offBits) + firstFileRow * stride)) return {};
+    band += file.read(n * stride);
+    if (band.size() != qint64(offBits) + n * stride) return {};
+    QBuffer buffer(&band);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    const QImage decoded = reader.read();
+    if (decoded.isNull() || decoded.width() != width || decoded.height() != n) return {};
+    const QImage reduced = ReduceByBlocks(decoded, factor);
+    const int outRow = int(y0 / factor);
+    for (int y = 0; y < reduced.height(); ++y) {
+      std::memcpy(out.scanLine(outRow + y), reduced.constScanLine(y),
+                  static_cast<std::size_t>(reduced.width()) * 4);
+    }
+  }
+  return out;
+}
+
+}  // namespace detail
+
+}  // namespace glintrow

@@ -1,0 +1,150 @@
+#include "render/sprites.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace glintrow {
+namespace {
+
+class SpritesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QGuiApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "sprites_test";
+      static char* argv[] = {name, nullptr};
+      static QGuiApplication app(argc, argv);
+    }
+    sprites_ = new Sprites();
+  }
+  static void TearDownTestSuite() {
+    delete sprites_;
+    sprites_ = nullptr;
+  }
+  static const Sprites& S() { return *sprites_; }
+  static Sprites* sprites_;
+};
+Sprites* SpritesTest::sprites_ = nullptr;
+
+std::vector<std::pair<std::string, const SpriteSet*>> AllSets(const Sprites& s) {
+  std::vector<std::pair<std::string, const SpriteSet*>> sets = {
+      {"Blocks", &s.ImageListBlocks},     {"Diamond", &s.ImageListDiamond},
+      {"Drip", &s.ImageListDrip},         {"IceVert", &s.ImageListIceVert},
+      {"IceHorz", &s.ImageListIceHorz},   {"IceAll", &s.ImageListIceAll}};
+  for (int c = 0; c < ColorCount; ++c) {
+    sets.push_back({"Wheel" + std::to_string(c), &s.ImageListWheel[c]});
+  }
+  return sets;
+}
+
+TEST_F(SpritesTest, EverySetHasItsCountOfOneBitMaskedImages) {
+  const std::map<std::string, int> counts = {{"Blocks", 6}, {"Drip", 6}};
+  for (const auto& [name, set] : AllSets(S())) {
+    SCOPED_TRACE(name);
+    const int expected = counts.contains(name) ? counts.at(name) : 4;
+    ASSERT_EQ(static_cast<int>(set->images.size()), expected);
+    for (const QImage& image : set->images) {
+      EXPECT_EQ(image.size(), QSize(24, 24));
+      EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+      int opaque = 0;
+      for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 24; ++x) {
+          const int a = qAlpha(image.pixel(x, y));
+          ASSERT_TRUE(a == 0 || a == 255) << "alpha " << a << " at " << x << "," << y;
+          opaque += a == 255;
+        }
+      }
+      // Something is drawn, and it leaves the background showing somewhere.
+      EXPECT_GT(opaque, 100);
+      EXPECT_LT(opaque, 24 * 24);
+    }
+  }
+}
+
+TEST_F(SpritesTest, FramesAndColoursDiffer) {
+  for (const auto& [name, set] : AllSets(S())) {
+    SCOPED_TRACE(name);
+    for (size_t i = 0; i < set->images.size(); ++i) {
+      for (size_t j = i + 1; j < set->images.size(); ++j) {
+        EXPECT_NE(set->images[i], set->images[j]) << i << " and " << j;
+      }
+    }
+  }
+  for (int c = 1; c < ColorCount; ++c) {
+    EXPECT_NE(S().ImageListWheel[0].images[0], S().ImageListWheel[c].images[0]);
+  }
+}
+
+TEST_F(SpritesTest, ChooseFollowsKindColourAndFrame) {
+  const Sprites& s = S();
+  for (int color = -1; color <= 6; ++color) {
+    for (int frame = 0; frame < 4; ++frame) {
+      // A diamond and the ices look the same whatever their colour.
+      EXPECT_EQ(s.Choose(gkDiamond, color, frame), &s.ImageListDiamond.images[frame]);
+      EXPECT_EQ(s.Choose(gkIceVert, color, frame), &s.ImageListIceVert.images[frame]);
+      EXPECT_EQ(s.Choose(gkIceHorz, color, frame), &s.ImageListIceHorz.images[frame]);
+      EXPECT_EQ(s.Choose(gkIceAll, color, frame), &s.ImageListIceAll.images[frame]);
+    }
+  }
+  for (int color = 0; color < ColorCount; ++color) {
+    for (int frame = 0; frame < 4; ++frame) {
+      // Plain gems and drips go by colour alone.
+      EXPECT_EQ(s.Choose(gkBlock, color, frame), &s.ImageListBlocks.images[color]);
+      EXPECT_EQ(s.Choose(gkDrip, color, frame), &s.ImageListDrip.images[color]);
+      EXPECT_EQ(s.Choose(gkWheel, color, frame), &s.ImageListWheel[color].images[frame]);
+    }
+  }
+  EXPECT_EQ(s.Choose(gkWheel, gcRed, 2), &s.ImageListWheel[1].images[2]);
+}
+
+TEST_F(SpritesTest, NothingIsDrawnOutsideTheTable) {
+  const Sprites& s = S();
+  struct Case {
+    int kind, color, frame;
+  };
+  const Case cases[] = {
+      {gkEmpty, 0, 0},   {0, 3, 2},         {8, 0, 0},        {-1, 0, 0},      {255, 1, 1},
+      {gkWheel, -1, 0},  {gkWheel, 6, 0},   {gkWheel, 0, 4},  {gkWheel, 0, -1}, {gkBlock, 6, 0},
+      {gkBlock, -1, 0},  {gkDrip, 6, 0},    {gkDiamond, 0, 4}, {gkIceVert, 0, 4},
+      {gkIceHorz, 0, -1}, {gkIceAll, 0, 7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.Choose(c.kind, c.color, c.frame), nullptr)
+        << "kind " << c.kind << " colour " << c.color << " frame " << c.frame;
+  }
+}
+
+TEST_F(SpritesTest, BackdropTileAndColourIcons) {
+  const QImage& tile = S().BackdropTile();
+  ASSERT_EQ(tile.size(), QSize(96, 96));
+  // Decoded from the built-in JPEG: warm (red over blue) and textured, not a flat fill.
+  std::set<QRgb> colours;
+  for (int y = 0; y < 96; ++y) {
+    for (int x = 0; x < 96; ++x) {
+      const QRgb p = tile.pixel(x, y);
+      EXPECT_GT(qRed(p), qBlue(p));
+      colours.insert(p);
+    }
+  }
+  EXPECT_GT(colours.size(), 100u);
+
+  for (int c = 0; c < ColorCount; ++c) {
+    SCOPED_TRACE(c);
+    const QImage& icon = S().ColorIcon(c);
+    ASSERT_EQ(icon.size(), QSize(24, 24));
+    EXPECT_EQ(qAlpha(icon.pixel(12, 12)), 255);
+    EXPECT_EQ(icon.pixel(0, 0) & 0xffffff, 0u);  // black ground in the cut corner
+    EXPECT_EQ(icon.pixel(12, 12), S().ImageListBlocks.images[c].pixel(12, 12));
+  }
+  EXPECT_THROW(S().ColorIcon(6), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace glintrow
