@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
       "#include <cstddef>\n\nnamespace glintrow {\n\nextern const unsigned char kBackdropJpeg[];\n"
       "extern const std::size_t kBackdropJpegSize;\n\nconst unsigned char kBackdropJpeg[] = {";
   for (std::size_t i = 0; i < jpeg.size(); ++i) {
-    source += (i % 16 == 0) ? "\n   " : "";
-    source += " " + std::to_string(jpeg[i]) + ",";
+    if (i % 16 == 0) source += "\n   ";
+    source += ' ';
+    source += std::to_string(jpeg[i]);
+    source += ',';
   }
   source += "\n};\nconst std::size_t kBackdropJpegSize = sizeof(kBackdropJpeg);\n\n}  // namespace glintrow\n";
   glintrow::art::WriteFile(argv[2], std::vector<unsigned char>(source.begin(), source.end()));

@@ -179,12 +179,18 @@ QImage ReduceByBlocks(const QImage& image, int factor) {
     const int y1 = std::min(src.height(), (oy + 1) * factor);
     for (int y = oy * factor; y < y1; ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-      for (int x = 0; x < src.width(); ++x) {
-        const int ox = x / factor;
-        sums[ox * 3] += qRed(line[x]);
-        sums[ox * 3 + 1] += qGreen(line[x]);
-        sums[ox * 3 + 2] += qBlue(line[x]);
-        ++counts[ox];
+      for (int ox = 0, x = 0; ox < w; ++ox) {
+        const int x1 = std::min(src.width(), x + factor);
+        quint32 r = 0, g = 0, b = 0;
+        for (; x < x1; ++x) {
+          r += qRed(line[x]);
+          g += qGreen(line[x]);
+          b += qBlue(line[x]);
+        }
+        sums[ox * 3] += r;
+        sums[ox * 3 + 1] += g;
+        sums[ox * 3 + 2] += b;
+        counts[ox] += x1 - ox * factor;
       }
     }
     auto* outLine = reinterpret_cast<QRgb*>(out.scanLine(oy));
@@ -230,18 +236,18 @@ QImage ReadBitmapReduced(const QString& path, int factor, qint64 bandBytes) {
   QImage out((width + factor - 1) / factor, int((rows + factor - 1) / factor),
              QImage::Format_RGB32);
   if (out.isNull()) return {};
+  // The band as a bitmap file of its own: the same header and palette, then its rows.
+  QByteArray band = header;
   for (qint64 y0 = 0; y0 < rows; y0 += bandRows) {
     const qint64 n = std::min(bandRows, rows - y0);
-    // The band as a bitmap file of its own: the same header and palette, n rows.
     const qint64 firstFileRow = topDown ? y0 : rows - y0 - n;
-    QByteArray band = header;
+    band.resize(offBits + n * stride);
     auto* b = reinterpret_cast<uchar*>(band.data());
     qToLittleEndian<quint32>(quint32(offBits + n * stride), b + 2);
     qToLittleEndian<qint32>(qint32(topDown ? -n : n), b + 22);
     qToLittleEndian<quint32>(quint32(n * stride), b + 34);
     if (!file.seek(qint64(offBits) + firstFileRow * stride)) return {};
-    band += file.read(n * stride);
-    if (band.size() != qint64(offBits) + n * stride) return {};
+    if (file.read(band.data() + offBits, n * stride) != n * stride) return {};
     QBuffer buffer(&band);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
