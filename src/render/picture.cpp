@@ -130,10 +130,6 @@ QImage LoadBitmap(const QString& path) {
 
 }  // namespace
 
-QString DefaultPictureName(int p) {
-  return p == 0 ? QStringLiteral("DEFAULT1.JPG") : QStringLiteral("DEFAULT2.JPG");
-}
-
 int SlideWidth(int w, int h) {
   const double ratio = static_cast<double>(w) / static_cast<double>(h);
   const double width = std::nearbyint(ratio * SlideHeight);
@@ -157,7 +153,7 @@ QImage LoadSlidePicture(const QString& name, const QString& exeDir) {
 
 QString StartupPictureName(int p, const QString& stored, const QString& exeDir) {
   if (stored.isEmpty() || !QFileInfo(ResolveName(stored, exeDir)).isFile()) {
-    return DefaultPictureName(p);
+    return p == 0 ? QStringLiteral("DEFAULT1.JPG") : QStringLiteral("DEFAULT2.JPG");
   }
   return stored;
 }

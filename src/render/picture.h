@@ -19,9 +19,6 @@ class PictureError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The well's own picture beside the executable: "DEFAULT1.JPG" for p = 0, "DEFAULT2.JPG" for p = 1.
-QString DefaultPictureName(int p);
-
 // The width of a w x h picture scaled to 432 rows: 432 * w / h (first w / h, then times 432)
 // rounded to the nearest integer, an exact half to the even one. A picture so tall and narrow
 // that this gives 0 gets 1, so the well always has a picture to repeat.
@@ -40,7 +37,8 @@ int SlideWidth(int w, int h);
 QImage LoadSlidePicture(const QString& name, const QString& exeDir);
 
 // At start-up: the name to load for well p, given the stored name. An empty name, or one with no
-// file behind it, gives the well's default name. A bare default name counts as existing when
+// file behind it, gives the well's default name ("DEFAULT1.JPG" for p = 0, "DEFAULT2.JPG" for
+// p = 1). A bare default name counts as existing when
 // that file is in exeDir; any other name is tested as it stands.
 QString StartupPictureName(int p, const QString& stored, const QString& exeDir);
 

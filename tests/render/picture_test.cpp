@@ -225,8 +225,6 @@ TEST_F(PictureTest, StartUpFallsBackToTheWellsDefault) {
     EXPECT_EQ(StartupPictureName(c.p, c.stored, exeDir.path()), c.expected)
         << c.p << " " << c.stored.toStdString();
   }
-  EXPECT_EQ(DefaultPictureName(0), "DEFAULT1.JPG");
-  EXPECT_EQ(DefaultPictureName(1), "DEFAULT2.JPG");
 }
 
 TEST_F(PictureTest, JpegDecoderScalesAndReportsLibjpegsCodes) {
