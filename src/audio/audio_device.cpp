@@ -1,0 +1,66 @@
+#include "audio/audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace glintrow {
+
+namespace {
+
+constexpr int kRate = 44100;
+// About 23 ms at 44.1 kHz: effects start promptly and the music thread wakes rarely.
+constexpr int kBufferFrames = 1024;
+
+}  // namespace
+
+AudioDevice::AudioDevice(const std::string& fallbackDriver) {
+  // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events that
+  // nobody reads, and the game could no longer be stopped from a terminal.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+  std::string error;
+  if (TryOpen(error)) return;
+
+  // No usable sound card or server: run silently but fully on the dummy driver.
+  fallbackReason_ = error;
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, fallbackDriver.c_str(), SDL_HINT_OVERRIDE);
+  if (TryOpen(error)) {
+    silent_ = true;
+  } else {
+    openError_ = error;
+  }
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
+AudioDevice::~AudioDevice() {
+  if (!open_) return;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioDevice::TryOpen(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  // No changes allowed: SDL converts to the device, so the music hook always gets
+  // 16-bit stereo at 44.1 kHz.
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
+    error = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(1);  // one effect at a time
+  int rate = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  driver_ = driver != nullptr ? driver : "";
+  silent_ = driver_ == "dummy" || driver_ == "disk";
+  rate_ = rate;
+  open_ = true;
+  return true;
+}
+
+}  // namespace glintrow

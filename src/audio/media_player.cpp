@@ -1,0 +1,344 @@
+#include "audio/media_player.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fluidsynth.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include "audio/audio_device.h"
+#include "audio/midi_file.h"
+
+namespace glintrow {
+
+const char* DefaultSoundFontPath() { return GLINTROW_SOUND_FONT; }
+
+namespace {
+
+// FluidSynth set up for background music at about 1 % of a core: reverb on (light, as the
+// tunes send little to it), chorus off, enough voices for the busiest tune.
+struct Synth {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  std::string error;  // why there is no synth
+
+  void Free() {
+    if (synth != nullptr) delete_fluid_synth(synth);
+    if (settings != nullptr) delete_fluid_settings(settings);
+    synth = nullptr;
+    settings = nullptr;
+  }
+};
+
+Synth LoadSynth(const std::string& soundFont, int sampleRate) {
+  Synth s;
+  auto fail = [&s, &soundFont]() {
+    s.Free();
+    s.error = "Cannot play MIDI music: the sound font \"" + soundFont +
+              "\" is missing or damaged. Install the package timgm6mb-soundfont.";
+    return s;
+  };
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(soundFont, ec)) return fail();
+  s.settings = new_fluid_settings();
+  if (s.settings == nullptr) return fail();
+  fluid_settings_setnum(s.settings, "synth.sample-rate", sampleRate);
+  fluid_settings_setint(s.settings, "synth.polyphony", 96);
+  fluid_settings_setint(s.settings, "synth.reverb.active", 1);
+  fluid_settings_setint(s.settings, "synth.chorus.active", 0);
+  fluid_settings_setnum(s.settings, "synth.gain", 0.5);
+  // Every sample in memory now, so no program change ever loads from disk while playing.
+  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 0);
+  // The player keeps time by the samples we render, not by a timer of its own.
+  fluid_settings_setstr(s.settings, "player.timing-source", "sample");
+  // A reset at the end of a tune would cut off its last notes; every tune sets up its channels.
+  fluid_settings_setint(s.settings, "player.reset-synth", 0);
+  s.synth = new_fluid_synth(s.settings);
+  if (s.synth == nullptr) return fail();
+  if (fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) return fail();
+  return s;
+}
+
+std::vector<std::uint8_t> ReadTuneFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    throw MediaPlayerError("Cannot open the music file \"" + path + "\": the file does not exist.");
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes;
+  if (in && std::filesystem::is_regular_file(path, ec)) {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.bad()) return bytes;
+  }
+  throw MediaPlayerError("Cannot open the music file \"" + path + "\": the file cannot be read.");
+}
+
+}  // namespace
+
+struct MediaPlayer::Impl {
+  AudioDevice& device;
+  std::string soundFontPath;
+  std::future<Synth> loading;  // the sound font loading in the background
+  bool hooked = false;
+
+  // Everything below is shared with the audio thread and guarded by mutex.
+  mutable std::mutex mutex;
+  Synth synth;                 // published once loaded
+  fluid_player_t* player = nullptr;
+  std::vector<std::uint8_t> tune;
+  MidiSummary summary;
+  std::string fileName;
+  TMPModes mode = TMPModes::mpNotReady;
+  bool requestPending = false;  // a play request that has not ended yet
+  bool atEnd = false;           // played through to the end, no seek since
+  std::function<void()> onNotify;
+
+  Impl(AudioDevice& d, std::string font) : device(d), soundFontPath(std::move(font)) {}
+
+  // Runs on the audio thread for every buffer of output; the buffer holds silence on entry.
+  static void MusicHook(void* data, Uint8* stream, int length) {
+    Impl* self = static_cast<Impl*>(data);
+    std::function<void()> notify;
+    {
+      std::lock_guard lock(self->mutex);
+      fluid_synth_t* synth = self->synth.synth;
+      if (synth == nullptr) return;
+      bool playing = self->mode == TMPModes::mpPlaying;
+      // Stopped and silent: nothing to render, and no work while the game is paused.
+      if (!playing && fluid_synth_get_active_voice_count(synth) == 0) return;
+      int frames = length / 4;  // 16-bit stereo
+      fluid_synth_write_s16(synth, frames, stream, 0, 2, stream, 1, 2);
+      if (playing && self->ReachedEnd()) {
+        // FluidSynth's own end comes only once the last notes have faded away; the tune
+        // ends musically at its last bar line, and that is when the request ends.
+        self->mode = TMPModes::mpStopped;
+        self->atEnd = true;
+        notify = self->EndRequest();
+      }
+    }
+    if (notify) notify();
+  }
+
+  // With the lock held.
+  bool ReachedEnd() const {
+    return fluid_player_get_status(player) == FLUID_PLAYER_DONE ||
+           fluid_player_get_current_tick(player) >= static_cast<int>(summary.endTick);
+  }
+
+  // With the lock held: ends the pending play request and returns the handler to call once
+  // the lock is released (empty when no request was pending).
+  std::function<void()> EndRequest() {
+    if (!requestPending) return {};
+    requestPending = false;
+    return onNotify;
+  }
+
+  // With the lock held: a fresh FluidSynth player at the start of the open tune. A new player
+  // is the one sure way back to the start: FluidSynth's player cannot replay a finished file.
+  void NewPlayer() {
+    if (player != nullptr) delete_fluid_player(player);
+    player = new_fluid_player(synth.synth);
+    if (player == nullptr) return;
+    fluid_player_add_mem(player, tune.data(), tune.size());
+    atEnd = summary.endTick == 0;
+  }
+
+  // With the lock held: lets every sounding note of the tune fade out.
+  void ReleaseNotes() { fluid_synth_all_notes_off(synth.synth, -1); }
+
+  // Waits for the background load if it is still running and publishes the synth. After a
+  // failure it tries again, as the sound font may have been installed since. The loading
+  // itself never holds the lock, which the audio thread needs for the effects too.
+  void EnsureSynth() {
+    if (loading.valid()) {
+      Synth loaded = loading.get();
+      std::lock_guard lock(mutex);
+      synth = loaded;
+      return;
+    }
+    {
+      std::lock_guard lock(mutex);
+      if (synth.synth != nullptr) return;
+    }
+    Synth retry = LoadSynth(soundFontPath, device.SampleRate());
+    std::lock_guard lock(mutex);
+    synth = retry;
+  }
+};
+
+MediaPlayer::MediaPlayer(AudioDevice& device, std::string soundFontPath)
+    : impl_(std::make_unique<Impl>(device, std::move(soundFontPath))) {
+  if (!device.IsOpen()) return;
+  int rate = device.SampleRate();
+  std::string font = impl_->soundFontPath;
+  impl_->loading = std::async(std::launch::async, [font, rate] { return LoadSynth(font, rate); });
+  Mix_HookMusic(&Impl::MusicHook, impl_.get());
+  impl_->hooked = true;
+}
+
+MediaPlayer::~MediaPlayer() {
+  // Unhooking takes the audio lock, so once it returns the hook never runs again.
+  if (impl_->hooked) Mix_HookMusic(nullptr, nullptr);
+  if (impl_->loading.valid()) impl_->synth = impl_->loading.get();
+  if (impl_->player != nullptr) delete_fluid_player(impl_->player);
+  impl_->synth.Free();
+}
+
+void MediaPlayer::Open(const std::string& fullPath) {
+  Close();
+  if (!impl_->device.IsOpen()) {
+    throw MediaPlayerError("Cannot play MIDI music: no audio output could be opened (" +
+                           impl_->device.OpenError() + ").");
+  }
+  std::vector<std::uint8_t> bytes = ReadTuneFile(fullPath);
+  MidiSummary summary;
+  try {
+    summary = ParseMidiFile(bytes);
+  } catch (const MidiFormatError& e) {
+    throw MediaPlayerError("Cannot play the music file \"" + fullPath +
+                           "\": it is not a standard MIDI file (" + e.what() + ").");
+  }
+  impl_->EnsureSynth();
+
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->synth.synth == nullptr) throw MediaPlayerError(impl_->synth.error);
+  impl_->tune = std::move(bytes);
+  impl_->summary = std::move(summary);
+  impl_->NewPlayer();
+  if (impl_->player == nullptr) {
+    throw MediaPlayerError("Cannot play the music file \"" + fullPath + "\": out of memory.");
+  }
+  impl_->fileName = fullPath;
+  impl_->mode = TMPModes::mpStopped;
+}
+
+void MediaPlayer::Close() {
+  std::function<void()> notify;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->mode == TMPModes::mpNotReady) return;
+    notify = impl_->EndRequest();
+    delete_fluid_player(impl_->player);
+    impl_->player = nullptr;
+    impl_->ReleaseNotes();
+    impl_->tune.clear();
+    impl_->fileName.clear();
+    impl_->mode = TMPModes::mpNotReady;
+  }
+  if (notify) notify();
+}
+
+void MediaPlayer::Play() {
+  std::function<void()> superseded;
+  std::function<void()> finished;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->mode == TMPModes::mpNotReady) return;
+    superseded = impl_->EndRequest();
+    impl_->requestPending = true;
+    if (impl_->atEnd) {
+      // Nothing left to play: the request ends as soon as it is made.
+      impl_->mode = TMPModes::mpStopped;
+      finished = impl_->EndRequest();
+    } else {
+      fluid_player_play(impl_->player);
+      impl_->mode = TMPModes::mpPlaying;
+    }
+  }
+  if (superseded) superseded();
+  if (finished) finished();
+}
+
+void MediaPlayer::Stop() {
+  std::function<void()> notify;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->mode != TMPModes::mpPlaying && impl_->mode != TMPModes::mpPaused) return;
+    if (impl_->mode == TMPModes::mpPlaying) fluid_player_stop(impl_->player);
+    impl_->ReleaseNotes();
+    impl_->mode = TMPModes::mpStopped;
+    notify = impl_->EndRequest();
+  }
+  if (notify) notify();
+}
+
+void MediaPlayer::Pause() {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->mode != TMPModes::mpPlaying) return;
+  fluid_player_stop(impl_->player);
+  impl_->ReleaseNotes();
+  impl_->mode = TMPModes::mpPaused;
+}
+
+void MediaPlayer::PauseToggle() {
+  TMPModes mode = Mode();
+  if (mode == TMPModes::mpPlaying) {
+    Pause();
+  } else if (mode == TMPModes::mpPaused) {
+    Resume();
+  }
+}
+
+void MediaPlayer::Resume() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->mode == TMPModes::mpNotReady) return;
+    if (impl_->mode == TMPModes::mpPaused) {
+      fluid_player_play(impl_->player);
+      impl_->mode = TMPModes::mpPlaying;
+      return;
+    }
+    if (impl_->mode == TMPModes::mpPlaying) return;
+  }
+  Play();  // stopped: nothing to resume
+}
+
+void MediaPlayer::SeekToStart() {
+  std::function<void()> notify;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->mode == TMPModes::mpNotReady) return;
+    notify = impl_->EndRequest();
+    impl_->NewPlayer();
+    impl_->ReleaseNotes();
+    impl_->mode = TMPModes::mpStopped;
+  }
+  if (notify) notify();
+}
+
+TMPModes MediaPlayer::Mode() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->mode;
+}
+
+std::string MediaPlayer::FileName() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->fileName;
+}
+
+int MediaPlayer::Position() const {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->mode == TMPModes::mpNotReady || impl_->player == nullptr) return 0;
+  std::uint32_t end = impl_->summary.endTick;
+  int tick = fluid_player_get_current_tick(impl_->player);
+  std::uint32_t at = impl_->atEnd ? end : std::min(end, static_cast<std::uint32_t>(std::max(tick, 0)));
+  return static_cast<int>(impl_->summary.SecondsAt(at) * 1000.0 + 0.5);
+}
+
+int MediaPlayer::Length() const {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->mode == TMPModes::mpNotReady) return 0;
+  return static_cast<int>(impl_->summary.DurationSeconds() * 1000.0 + 0.5);
+}
+
+void MediaPlayer::SetOnNotify(std::function<void()> handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->onNotify = std::move(handler);
+}
+
+}  // namespace glintrow

@@ -1,0 +1,51 @@
+#include "audio/sound_effects.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "audio/audio_device.h"
+#include "audio/default_sound.h"
+
+namespace glintrow {
+
+namespace {
+constexpr int kEffectChannel = 0;
+}
+
+SoundEffects::SoundEffects(AudioDevice& device) : device_(device) {
+  if (!device_.IsOpen()) return;
+  std::vector<std::uint8_t> wav = DefaultSoundWav();
+  standIn_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+}
+
+SoundEffects::~SoundEffects() {
+  if (!device_.IsOpen()) return;
+  Mix_HaltChannel(-1);  // no chunk may be freed while the mixer still reads it
+  for (auto& [path, chunk] : cache_) Mix_FreeChunk(chunk);
+  if (standIn_ != nullptr) Mix_FreeChunk(standIn_);
+}
+
+Mix_Chunk* SoundEffects::Load(const std::string& fullPath) {
+  auto it = cache_.find(fullPath);
+  if (it != cache_.end()) return it->second;
+  // Failures are not kept: a file that turns up later is played then.
+  Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+  if (chunk != nullptr) cache_.emplace(fullPath, chunk);
+  return chunk;
+}
+
+void SoundEffects::PlaySoundEffect(const std::string& fullPath) {
+  if (!device_.IsOpen()) return;
+  Mix_Chunk* chunk = Load(fullPath);
+  lastWasStandIn_ = chunk == nullptr;
+  if (chunk == nullptr) chunk = standIn_;
+  if (chunk == nullptr) return;
+  // Playing on a fixed channel halts whatever that channel was playing.
+  Mix_PlayChannel(kEffectChannel, chunk, 0);
+}
+
+bool SoundEffects::IsPlaying() const {
+  return device_.IsOpen() && Mix_Playing(kEffectChannel) != 0;
+}
+
+}  // namespace glintrow

@@ -1,0 +1,114 @@
+// Effects and the sound output, on SDL's dummy driver and with no driver at all.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "audio/audio_device.h"
+#include "audio/media_player.h"
+#include "audio/sound_effects.h"
+#include "support/audio_support.h"
+
+namespace glintrow {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string GameFile(const char* name) { return (test::GameDir() / name).string(); }
+
+// Sets SDL_AUDIODRIVER for one test and puts the old value back.
+class DriverVariable {
+ public:
+  explicit DriverVariable(const char* value) {
+    if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+    setenv("SDL_AUDIODRIVER", value, 1);
+  }
+  ~DriverVariable() {
+    if (old_) {
+      setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+    } else {
+      unsetenv("SDL_AUDIODRIVER");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(SoundEffects, PlaysAFileAndKeepsItDecoded) {
+  AudioDevice device;
+  SoundEffects effects(device);
+  effects.PlaySoundEffect(GameFile("DROP.WAV"));
+  EXPECT_TRUE(effects.IsPlaying());
+  EXPECT_FALSE(effects.LastWasStandIn());
+  effects.PlaySoundEffect(GameFile("DROP.WAV"));
+  effects.PlaySoundEffect(GameFile("DIAMOND.WAV"));
+  EXPECT_EQ(effects.CachedCount(), 2u);
+}
+
+TEST(SoundEffects, MissingOrBrokenFilePlaysTheStandIn) {
+  test::TempDir dir;
+  test::WriteBytes(dir.Path() / "BROKEN.WAV", {'R', 'I', 'F', 'F', 1, 2, 3});
+  AudioDevice device;
+  SoundEffects effects(device);
+  for (const char* name : {"MISSING.WAV", "BROKEN.WAV"}) {
+    EXPECT_NO_THROW(effects.PlaySoundEffect(dir.File(name)));
+    EXPECT_TRUE(effects.LastWasStandIn()) << name;
+    EXPECT_TRUE(effects.IsPlaying()) << name;
+  }
+  EXPECT_EQ(effects.CachedCount(), 0u);
+  // A file that turns up later is played then.
+  test::WriteBytes(dir.Path() / "MISSING.WAV", test::ReadBytes(test::GameDir() / "DROP.WAV"));
+  effects.PlaySoundEffect(dir.File("MISSING.WAV"));
+  EXPECT_FALSE(effects.LastWasStandIn());
+}
+
+TEST(SoundEffects, ANewEffectCutsOffTheOneStillPlaying) {
+  AudioDevice device;
+  SoundEffects effects(device);
+  effects.PlaySoundEffect(GameFile("CLAP.WAV"));  // nearly two seconds
+  effects.PlaySoundEffect(GameFile("DROP.WAV"));  // a quarter of a second
+  std::this_thread::sleep_for(900ms);
+  EXPECT_FALSE(effects.IsPlaying());
+}
+
+TEST(AudioDevice, FallsBackOnTheSilentDriverWhenTheDefaultOneFails) {
+  DriverVariable driver("no-such-driver");
+  AudioDevice device;
+  EXPECT_TRUE(device.IsOpen());
+  EXPECT_TRUE(device.IsSilent());
+  EXPECT_EQ(device.DriverName(), "dummy");
+  EXPECT_FALSE(device.FallbackReason().empty());
+  EXPECT_EQ(device.SampleRate(), 44100);
+  SoundEffects effects(device);
+  effects.PlaySoundEffect(GameFile("NLEVEL.WAV"));
+  EXPECT_TRUE(effects.IsPlaying());
+}
+
+TEST(AudioDevice, WithNoOutputAtAllNothingBreaks) {
+  DriverVariable driver("no-such-driver");
+  AudioDevice device("no-such-fallback");
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_FALSE(device.OpenError().empty());
+
+  SoundEffects effects(device);
+  EXPECT_NO_THROW(effects.PlaySoundEffect(GameFile("DROP.WAV")));
+  EXPECT_FALSE(effects.IsPlaying());
+
+  MediaPlayer player(device);
+  try {
+    player.Open(GameFile("m01.mid"));
+    FAIL() << "opened a tune with no audio output";
+  } catch (const MediaPlayerError& e) {
+    EXPECT_NE(std::string(e.what()).find("no audio output"), std::string::npos) << e.what();
+  }
+  player.Play();
+  player.Stop();
+  player.Close();
+  EXPECT_EQ(player.Mode(), TMPModes::mpNotReady);
+}
+
+}  // namespace
+}  // namespace glintrow
