@@ -17,7 +17,7 @@ namespace glintrow::sim {
 namespace {
 
 // The left well's stand-in player: plans each new pair with the computer's search
-// and carries the plan out through the left player's keys, at the computer's pace.
+// and carries the plan out through the left player's keys, one step every tick.
 struct StandIn {
   TOpponentMove move;
   TOpponentSteps steps;
@@ -62,7 +62,7 @@ struct StandIn {
 };
 
 // Waits only move a virtual clock; the stand-in player presses its keys in the
-// first wait of each of its ticks, as a person would between two redraws.
+// first wait of every tick, as a quick player would between two redraws.
 class SimHost : public NullHost {
  public:
   void Attach(Game* game, StandIn* standIn) {
@@ -74,8 +74,7 @@ class SimHost : public NullHost {
     const GameState& s = game_->State();
     if (s.TickCounter == lastActed_ || s.GameOver[0]) return;
     lastActed_ = s.TickCounter;
-    const int divisor = std::max(1, 6 - s.Difficulty / 10);
-    if (s.TickCounter % divisor == 0) standIn_->Step(*game_);
+    standIn_->Step(*game_);
   }
   int LowestTopScore() override { return INT_MAX; }  // never asks for a name
 
