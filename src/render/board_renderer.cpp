@@ -169,6 +169,20 @@ void BoardRenderer::ShrinkCell(int p, int col, int row, int step) {
   }
 }
 
+namespace {
+
+// One row of a masked copy: pixels whose alpha is 0 are skipped, the rest copied
+// as opaque. A loop the compiler turns into vector code.
+template <int Width>
+inline void MaskedRow(const QRgb* src, QRgb* dst, int width = Width) {
+  for (int x = 0; x < (Width > 0 ? Width : width); ++x) {
+    const QRgb pixel = src[x];
+    dst[x] = (pixel & 0xff000000u) != 0 ? (pixel | 0xff000000u) : dst[x];
+  }
+}
+
+}  // namespace
+
 void DrawMasked(QImage& target, QPoint at, const QImage& sprite) {
   assert(Is32Bit(target));
   const QImage* source = &sprite;
@@ -183,14 +197,17 @@ void DrawMasked(QImage& target, QPoint at, const QImage& sprite) {
   const int sx = area.x() - at.x();
   const int sy = area.y() - at.y();
   const auto targetStride = target.bytesPerLine();
-  uchar* targetBits = target.bits();
+  const auto sourceStride = source->bytesPerLine();
+  uchar* targetBits = target.bits() + area.y() * targetStride + area.x() * 4;
+  const uchar* sourceBits = source->constBits() + sy * sourceStride + sx * 4;
+  const bool wholeCell = area.width() == CellSize;
   for (int y = 0; y < area.height(); ++y) {
-    const auto* src = reinterpret_cast<const QRgb*>(source->constScanLine(sy + y)) + sx;
-    auto* dst = reinterpret_cast<QRgb*>(targetBits + (area.y() + y) * targetStride) + area.x();
-    for (int x = 0; x < area.width(); ++x) {
-      const QRgb pixel = src[x];
-      dst[x] = qAlpha(pixel) != 0 ? (pixel | 0xff000000u) : dst[x];
-    }
+    const auto* src = reinterpret_cast<const QRgb*>(sourceBits + y * sourceStride);
+    auto* dst = reinterpret_cast<QRgb*>(targetBits + y * targetStride);
+    if (wholeCell)
+      MaskedRow<CellSize>(src, dst);
+    else
+      MaskedRow<0>(src, dst, area.width());
   }
 }
 

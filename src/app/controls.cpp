@@ -1,0 +1,98 @@
+#include "app/controls.h"
+
+#include <QPainter>
+#include <QPalette>
+
+namespace glintrow {
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
+QLabel* AddShadowCaption(QWidget* parent, const QString& text, QPoint at, const QFont& font,
+                         const QColor& color) {
+  QLabel* shadow = MakeLabel(parent, text, font, Qt::black);
+  shadow->adjustSize();
+  shadow->move(at + QPoint(2, 2));
+  QLabel* label = MakeLabel(parent, text, font, color);
+  label->adjustSize();
+  label->move(at);
+  label->raise();
+  return label;
+}
+
+BevelPanel::BevelPanel(QWidget* parent, const QRect& geometry, const QColor& fill, int bevel)
+    : QWidget(parent), fill_(fill), bevel_(bevel) {
+  setGeometry(geometry);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BevelPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int w = width();
+  const int h = height();
+  painter.fillRect(rect(), fill_);
+  // Lowered: the shadow along the top and left, the light along the bottom and right.
+  for (int i = 0; i < bevel_; ++i) {
+    painter.setPen(kBtnShadow);
+    painter.drawLine(i, i, w - 1 - i, i);
+    painter.drawLine(i, i, i, h - 1 - i);
+    painter.setPen(kBtnHighlight);
+    painter.drawLine(i + 1, h - 1 - i, w - 1 - i, h - 1 - i);
+    painter.drawLine(w - 1 - i, i + 1, w - 1 - i, h - 1 - i);
+  }
+}
+
+EtchedLine::EtchedLine(QWidget* parent, const QRect& geometry, Edge edge)
+    : QWidget(parent), edge_(edge) {
+  setGeometry(geometry);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void EtchedLine::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int y = edge_ == Edge::Top ? 0 : height() - 2;
+  painter.setPen(kBtnShadow);
+  painter.drawLine(0, y, width() - 1, y);
+  painter.setPen(kBtnHighlight);
+  painter.drawLine(0, y + 1, width() - 1, y + 1);
+}
+
+ImageBox::ImageBox(QWidget* parent, const QRect& geometry, const QImage& image,
+                   std::function<void()> recompose)
+    : QWidget(parent), image_(image), recompose_(std::move(recompose)) {
+  setGeometry(geometry);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ImageBox::Present() {
+  presenting_ = true;
+  repaint();
+  presenting_ = false;
+}
+
+void ImageBox::Stage() {
+  staged_ = true;
+  update();
+}
+
+void ImageBox::paintEvent(QPaintEvent*) {
+  if (!presenting_ && !staged_ && recompose_) recompose_();
+  staged_ = false;
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  if (!image_.isNull()) painter.drawImage(0, 0, image_);
+  const int below = image_.isNull() ? 0 : image_.height();
+  const int right = image_.isNull() ? 0 : image_.width();
+  if (below < height()) painter.fillRect(0, below, width(), height() - below, kBtnFace);
+  if (right < width()) painter.fillRect(right, 0, width() - right, below, kBtnFace);
+}
+
+}  // namespace glintrow

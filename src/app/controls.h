@@ -1,0 +1,78 @@
+// Small controls the windows are built from: shadowed headings, bevelled panels,
+// etched lines, plain labels, and the boxes that show the wells' composed images.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+
+namespace glintrow {
+
+inline const QColor kLime(0, 255, 0);
+inline const QColor kRed(255, 0, 0);
+inline const QColor kBlue(0, 0, 255);
+inline const QColor kAqua(0, 255, 255);
+inline const QColor kBtnFace(240, 240, 240);
+inline const QColor kBtnShadow(160, 160, 160);
+inline const QColor kBtnHighlight(255, 255, 255);
+
+// A label that draws straight over whatever lies behind it.
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color);
+
+// A heading: a black copy 2 pixels right of and below the coloured copy, which lies
+// on top. `at` is the coloured copy's top-left corner. Returns the coloured copy.
+QLabel* AddShadowCaption(QWidget* parent, const QString& text, QPoint at, const QFont& font,
+                         const QColor& color);
+
+// A panel of one colour with a lowered bevel of the given width along its edges.
+class BevelPanel : public QWidget {
+ public:
+  BevelPanel(QWidget* parent, const QRect& geometry, const QColor& fill, int bevel = 6);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor fill_;
+  int bevel_;
+};
+
+// An etched horizontal line: along the top edge of its box, or along the bottom.
+class EtchedLine : public QWidget {
+ public:
+  enum class Edge { Top, Bottom };
+  EtchedLine(QWidget* parent, const QRect& geometry, Edge edge);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Edge edge_;
+};
+
+// Shows an image composed elsewhere, at (0, 0). A paint the window system asks for
+// first runs `recompose`, so it shows the current state; Present() repaints at once
+// from the image as it stands, and Stage() has the next repaint of the window show
+// it as it stands. Rows below the image show the button face.
+class ImageBox : public QWidget {
+ public:
+  ImageBox(QWidget* parent, const QRect& geometry, const QImage& image,
+           std::function<void()> recompose = {});
+  void Present();
+  void Stage();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const QImage& image_;
+  std::function<void()> recompose_;
+  bool presenting_ = false;
+  bool staged_ = false;
+};
+
+}  // namespace glintrow

@@ -1,0 +1,463 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+#include <chrono>
+#include <thread>
+
+#include "app/controls.h"
+#include "app/error_box.h"
+#include "app/fonts.h"
+#include "app/startgame.h"
+
+namespace glintrow {
+namespace {
+
+constexpr int kClientWidth = 608;
+constexpr int kClientHeight = 454;
+
+// The waits aim their timer this far ahead of the deadline, because the event
+// queue's timers wake up to a millisecond late; what is left is slept off.
+constexpr std::uint32_t kTimerLeadUs = 1000;
+
+// The client area: the backdrop tile repeated from its top-left corner.
+class Backdrop : public QWidget {
+ public:
+  Backdrop(QWidget* parent, const QImage& tile) : QWidget(parent), tile_(tile) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    TileBackdrop(painter, window()->frameGeometry().size(), tile_);
+  }
+
+ private:
+  const QImage& tile_;
+};
+
+QAction* AddItem(QMenu* menu, const QString& caption, QKeySequence shortcut = {},
+                 bool checkable = false, bool checked = false) {
+  QAction* action = menu->addAction(caption);
+  action->setShortcut(shortcut);
+  action->setShortcutContext(Qt::WindowShortcut);
+  action->setCheckable(checkable);
+  action->setChecked(checked);
+  return action;
+}
+
+}  // namespace
+
+int VirtualKeyFor(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Escape: return vkEscape;
+    case Qt::Key_Left: return vkLeft;
+    case Qt::Key_Up: return vkUp;
+    case Qt::Key_Right: return vkRight;
+    case Qt::Key_Down: return vkDown;
+    case Qt::Key_A: return vkA;
+    case Qt::Key_D: return vkD;
+    case Qt::Key_S: return vkS;
+    case Qt::Key_W: return vkW;
+    default: return 0;
+  }
+}
+
+template <typename Handler>
+void TfrmMain::Command(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowErrorBox(this, error.what());
+    Reactivate();
+  }
+}
+
+TfrmMain::TfrmMain(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  game_ = std::make_unique<Game>(*this);
+  sprites_ = std::make_unique<Sprites>();
+  renderer_ = std::make_unique<BoardRenderer>(*sprites_, game_->State());
+  renderer_->SetScreen(this);
+  waitTimer_.setSingleShot(true);
+  waitTimer_.setTimerType(Qt::PreciseTimer);
+
+  setWindowTitle(kAppTitle);
+  setFont(PixelFont(kDialogFont, 11));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, kBtnFace);
+  setPalette(palette);
+  setFocusPolicy(Qt::StrongFocus);
+
+  BuildMenu();
+  BuildClientArea();
+  // The window keeps the size of its client area and the menu bar; it cannot be
+  // resized or maximised.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  FormCreate();
+  frmStartGame_ = new TfrmStartGame(game_->State(), sprites_->BackdropTile(), this);
+  if (QCoreApplication::instance())
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { quitting_ = true; });
+}
+
+TfrmMain::~TfrmMain() {
+  // FormDestroy
+  renderer_->FreeBuffers();
+}
+
+void TfrmMain::BuildMenu() {
+  menuBar()->setNativeMenuBar(false);
+  Game1 = menuBar()->addMenu(QStringLiteral("Game"));
+  Start1 = AddItem(Game1, QStringLiteral("Start"), Qt::Key_F2);
+  Stop1 = AddItem(Game1, QStringLiteral("Stop"), Qt::Key_F3);
+  Pause1 = AddItem(Game1, QStringLiteral("Pause"), Qt::Key_F4, true, false);
+  Game1->addSeparator();
+  Top101 = AddItem(Game1, QStringLiteral("Top 10 Players..."));
+  Game1->addSeparator();
+  Exit1 = AddItem(Game1, QStringLiteral("E&xit"));
+
+  Options1 = menuBar()->addMenu(QStringLiteral("Options"));
+  Sound1 = AddItem(Options1, QStringLiteral("&Sound"), Qt::Key_F8, true, true);
+  Music1 = AddItem(Options1, QStringLiteral("&Music"), Qt::Key_F9, true, true);
+  Options1->addSeparator();
+  BackgroundPicture1 = AddItem(Options1, QStringLiteral("Change Left Window Picture..."));
+  ChangeRightWindowPicture1 = AddItem(Options1, QStringLiteral("Change Right Window Picture..."));
+  SettoDefault1 = AddItem(Options1, QStringLiteral("Change to Default Pictures"));
+
+  Help1 = menuBar()->addMenu(QStringLiteral("Help"));
+  Content1 = AddItem(Help1, QStringLiteral("Content"));
+  HowToPlayer1 = AddItem(Help1, QStringLiteral("How To Play ..."));
+  Help1->addSeparator();
+  About1 = AddItem(Help1, QStringLiteral("&About..."));
+
+  // The menu's actions live in the window, so their shortcuts work while the menus
+  // are closed.
+  addActions(Game1->actions());
+  addActions(Options1->actions());
+  addActions(Help1->actions());
+
+  connect(Start1, &QAction::triggered, this, [this] { StartClick(); });
+  connect(Stop1, &QAction::triggered, this, [this] { Stop1Click(); });
+  connect(Pause1, &QAction::triggered, this, [this] { Pause1Click(); });
+  connect(Top101, &QAction::triggered, this, [this] { Top101Click(); });
+  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+  // Sound1Click is the check mark's own flip; the sounds read it when they play.
+  connect(Music1, &QAction::triggered, this, [this] { Music1Click(); });
+  connect(BackgroundPicture1, &QAction::triggered, this, [this] { BackgroundPicture1Click(); });
+  connect(ChangeRightWindowPicture1, &QAction::triggered, this,
+          [this] { ChangeRightWindowPicture1Click(); });
+  connect(SettoDefault1, &QAction::triggered, this, [this] { SettoDefault1Click(); });
+  connect(Content1, &QAction::triggered, this, [this] { Content1Click(); });
+  connect(HowToPlayer1, &QAction::triggered, this, [this] { HowToPlayer1Click(); });
+  connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+}
+
+void TfrmMain::BuildClientArea() {
+  client_ = new Backdrop(this, sprites_->BackdropTile());
+  client_->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client_);
+
+  new EtchedLine(client_, QRect(0, 0, kClientWidth, 9), EtchedLine::Edge::Top);
+  BuildSideColumn(0, 4, 20);
+  BuildSideColumn(1, 514, 528);
+
+  const QFont resultFont = PixelFont(kComicFont, 27, true);
+  for (int p = 0; p < PlayerCount; ++p) {
+    auto* panel = new BevelPanel(client_, QRect(100 + 204 * p, 4, 204, 445), kBtnFace);
+    const int p_ = p;
+    pbWindow[p] = new ImageBox(panel, QRect(6, 6, 192, 433), renderer_->Window(p), [this, p_] {
+      // A paint the window system asked for shows the state as it is now.
+      renderer_->ComposeWell(p_);
+      renderer_->DrawNextPair(p_);
+      pbNext[p_]->update();
+    });
+    lbPlayer[p] = MakeLabel(panel, p == 0 ? QStringLiteral("You Win!") : QStringLiteral("You Lose!"),
+                            resultFont, p == 0 ? kRed : kBlue);
+    lbPlayer[p]->setGeometry(48, 108, p == 0 ? 113 : 120, 38);
+    lbPlayer[p]->raise();
+  }
+}
+
+void TfrmMain::BuildSideColumn(int p, int left, int headingLeft) {
+  const QFont heading = PixelFont(kComicFont, 24, true);
+  const QFont counter = PixelFont(kComicFont, 16);
+  // "Score" sits 4 pixels left of the others; on the left column "Gems" does too.
+  const int scoreLeft = headingLeft - 4;
+  const int gemsLeft = p == 0 ? headingLeft - 4 : headingLeft;
+  AddShadowCaption(client_, QStringLiteral("Next"), {headingLeft, 0}, heading, kRed);
+  AddShadowCaption(client_, QStringLiteral("Level"), {headingLeft, 100}, heading, kRed);
+  AddShadowCaption(client_, QStringLiteral("Score"), {scoreLeft, 172}, heading, kRed);
+  AddShadowCaption(client_, QStringLiteral("Gems"), {gemsLeft, 244}, heading, kRed);
+
+  auto* nextPanel = new BevelPanel(client_, QRect(left, 36, 89, 65), Qt::black);
+  pbNext[p] = new ImageBox(nextPanel, QRect(32, 8, 24, 48), renderer_->Next(p));
+
+  auto numberPanel = [&](int top) {
+    auto* panel = new BevelPanel(client_, QRect(left, top, 89, 37), Qt::black);
+    QLabel* label = MakeLabel(panel, QStringLiteral("0"), counter, kLime);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(8, 8, 73, 23);
+    return label;
+  };
+  lbLevel[p] = numberPanel(136);
+  lbScore[p] = numberPanel(208);
+
+  auto* quotaPanel = new BevelPanel(client_, QRect(left, 280, 89, 169), Qt::black);
+  const int rowColors[ColorCount] = {gcYellow, gcRed, gcPink, gcGreen, gcBrown, gcBlue};
+  for (int row = 0; row < ColorCount; ++row) {
+    const int color = rowColors[row];
+    const int y = 12 + 24 * row;
+    auto* icon = new QLabel(quotaPanel);
+    icon->setPixmap(QPixmap::fromImage(sprites_->ColorIcon(color)));
+    icon->setGeometry(12, y, 24, 24);
+    QLabel* label = MakeLabel(quotaPanel, QStringLiteral("0"), counter, kLime);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(36, y, 41, 24);
+    lbQuota[p][color] = label;
+  }
+}
+
+void TfrmMain::FormCreate() {
+  RunGuarded(this, [this] {
+    game_->Rng().Seed(ClockSeed());
+    InitMainWindow();
+  });
+}
+
+void TfrmMain::InitMainWindow() {
+  for (int w = 0; w < PlayerCount; ++w) {
+    renderer_->CreateBuffers(w);
+    // Settings are read here once they are kept.
+    lbPlayer[0]->hide();
+    lbPlayer[1]->hide();
+    renderer_->SetSlide(w, PlainSlide(w));
+    game_->StartupReset();
+  }
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  if (!centred_ && !event->spontaneous()) {
+    centred_ = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// ---- Window events -----------------------------------------------------------------
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  RunGuarded(this, [this] { FormClose(); });
+  // From here on every wait returns at once, so a game running inside Start ends
+  // at its next check and the program can end.
+  quitting_ = true;
+  event->accept();
+}
+
+void TfrmMain::FormClose() {
+  GameState& s = game_->State();
+  s.GameOver[0] = true;
+  RedrawWell(0);
+  s.GameOver[1] = true;
+  RedrawWell(1);
+  // The Sound and Music settings are written and the tune is closed here once
+  // settings and music are kept.
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  Command([this, key = event->key()] { FormKeyDown(key); });
+}
+
+void TfrmMain::FormKeyDown(int qtKey) {
+  // Modifiers play no part; auto-repeated presses count like the others.
+  if (const int code = VirtualKeyFor(qtKey)) game_->KeyDown(code);
+}
+
+void TfrmMain::Reactivate() {
+  if (quitting_ || !isVisible()) return;
+  activateWindow();
+  raise();
+  setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// ---- Commands ----------------------------------------------------------------------
+
+void TfrmMain::StartClick() {
+  Command([this] { game_->StartClick(); });
+}
+
+void TfrmMain::Stop1Click() {
+  Command([this] { game_->Stop1Click(); });
+}
+
+void TfrmMain::Pause1Click() {
+  Command([this] {
+    // The menu has flipped the check mark already; the command flips it itself.
+    Pause1->setChecked(!Pause1->isChecked());
+    game_->Pause1Click();
+  });
+}
+
+void TfrmMain::Exit1Click() { close(); }
+
+void TfrmMain::Content1Click() {
+  // The result is not examined: a missing help page shows no message.
+  QDesktopServices::openUrl(
+      QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/support.html")));
+}
+
+// ---- Host: clock and message pump --------------------------------------------------
+
+std::uint32_t TfrmMain::TickCountMs() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+std::uint32_t TfrmMain::WaitClockUs() const {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+
+std::uint64_t TfrmMain::ClockSeed() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+void TfrmMain::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TfrmMain::WaitMs(int ms) {
+  if (ms <= 0) {
+    ProcessMessages();
+    return;
+  }
+  const std::uint32_t start = WaitClockUs();
+  const auto total = static_cast<std::uint32_t>(ms) * 1000u;
+  while (!quitting_) {
+    // Unsigned difference: right across the clock's wrap.
+    const std::uint32_t elapsed = WaitClockUs() - start;
+    if (elapsed >= total) break;
+    SleepOnEvents(total - elapsed);
+  }
+  waitTimer_.stop();
+}
+
+void TfrmMain::SleepOnEvents(std::uint32_t remainingUs) {
+  if (remainingUs > 2 * kTimerLeadUs) {
+    // Handles events as they come; the timer ends the sleep just before the deadline.
+    waitTimer_.start(static_cast<int>((remainingUs - kTimerLeadUs) / 1000u));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  } else {
+    // The last stretch is shorter than the timers' own lateness: handle what is
+    // pending, then sleep it off.
+    QCoreApplication::processEvents();
+    if (!quitting_) std::this_thread::sleep_for(std::chrono::microseconds(remainingUs));
+  }
+}
+
+void TfrmMain::WaitForEvent() {
+  if (quitting_) return;
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// ---- Host: check marks -------------------------------------------------------------
+
+bool TfrmMain::PauseChecked() { return Pause1->isChecked(); }
+void TfrmMain::SetPauseChecked(bool checked) { Pause1->setChecked(checked); }
+bool TfrmMain::SoundChecked() { return Sound1->isChecked(); }
+bool TfrmMain::MusicChecked() { return Music1->isChecked(); }
+
+// ---- Host: presentation ------------------------------------------------------------
+
+void TfrmMain::RedrawWell(int p) {
+  // The well and its preview reach the screen together, in one repaint.
+  redrawing_ = true;
+  renderer_->RedrawWell(p);
+  redrawing_ = false;
+}
+
+void TfrmMain::ShrinkCell(int p, int col, int row, int step) {
+  renderer_->ShrinkCell(p, col, row, step);
+}
+
+void TfrmMain::PresentWell(int p) {
+  if (redrawing_)
+    pbWindow[p]->Stage();
+  else
+    pbWindow[p]->Present();
+}
+
+void TfrmMain::PresentNext(int p) { pbNext[p]->Present(); }
+
+void TfrmMain::ShowLevel(int p, int shownLevel) { lbLevel[p]->setText(QString::number(shownLevel)); }
+void TfrmMain::ShowScore(int p, int score) { lbScore[p]->setText(QString::number(score)); }
+
+void TfrmMain::ShowQuota(int p, int color, int quota) {
+  if (color >= 0 && color < ColorCount) lbQuota[p][color]->setText(QString::number(quota));
+}
+
+void TfrmMain::SetResultText(int p, const std::string& text) {
+  lbPlayer[p]->setText(QString::fromStdString(text));
+  lbPlayer[p]->adjustSize();  // the label grows with its text
+}
+
+void TfrmMain::ShowResultLabels() {
+  lbPlayer[0]->show();
+  lbPlayer[1]->show();
+}
+
+// ---- Host: dialogs -----------------------------------------------------------------
+
+bool TfrmMain::ShowStartDialog() {
+  if (quitting_) return false;
+  frmStartGame_->exec();
+  Reactivate();
+  return frmStartGame_->Tag() == 1;
+}
+
+// ---- Not wired yet -----------------------------------------------------------------
+// Sound, music, the settings file, the Top 10 table, the other dialogs and the
+// background pictures arrive later. Until then these do nothing.
+
+void TfrmMain::PlaySoundEffect(const std::string&) {}
+void TfrmMain::StartLevelTune(int) {}
+void TfrmMain::StopMusic() {}
+void TfrmMain::PlayMusic() {}
+void TfrmMain::Music1Click() {}
+// The lowest score a fresh Top 10 table holds.
+int TfrmMain::LowestTopScore() { return -9; }
+std::string TfrmMain::ShowCongratulations() { return "noname"; }
+void TfrmMain::AddScore(const std::string&, int, int) {}
+void TfrmMain::ShowTop10() {}
+void TfrmMain::ShowGameOverDialog() {}
+void TfrmMain::Top101Click() {}
+void TfrmMain::HowToPlayer1Click() {}
+void TfrmMain::About1Click() {}
+void TfrmMain::BackgroundPicture1Click() {}
+void TfrmMain::ChangeRightWindowPicture1Click() {}
+void TfrmMain::SettoDefault1Click() {}
+
+}  // namespace glintrow

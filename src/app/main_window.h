@@ -1,0 +1,162 @@
+// The main window: two wells with their side columns, the menu, and the Host the
+// rules engine runs through. A game runs inside the Start command and pumps the
+// event queue in its waits, so every command and key can arrive in the middle of it.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/game.h"
+#include "engine/host.h"
+#include "render/board_renderer.h"
+#include "render/sprites.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace glintrow {
+
+class ImageBox;
+class TfrmStartGame;
+
+// Qt key -> the virtual-key code of the key map; 0 for keys the game ignores.
+int VirtualKeyFor(int qtKey);
+
+class TfrmMain : public QMainWindow, public Host, private WellScreen {
+ public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  Game& game() { return *game_; }
+  GameState& state() { return game_->State(); }
+  BoardRenderer& renderer() { return *renderer_; }
+  const Sprites& sprites() const { return *sprites_; }
+  TfrmStartGame& startGameDialog() { return *frmStartGame_; }
+  // True once the window has closed or the application is quitting: every wait
+  // returns at once from then on.
+  bool Quitting() const { return quitting_; }
+
+  // ---- Host: clock and message pump ----
+  std::uint32_t TickCountMs() override;
+  std::uint64_t ClockSeed() override;
+  void ProcessMessages() override;
+  void WaitMs(int ms) override;
+  void WaitForEvent() override;
+
+  // ---- Host: check marks ----
+  bool PauseChecked() override;
+  void SetPauseChecked(bool checked) override;
+  bool SoundChecked() override;
+  bool MusicChecked() override;
+
+  // ---- Host: presentation ----
+  void RedrawWell(int p) override;
+  void ShrinkCell(int p, int col, int row, int step) override;
+  void PresentWell(int p) override;  // also the renderer's screen
+  void ShowLevel(int p, int shownLevel) override;
+  void ShowScore(int p, int score) override;
+  void ShowQuota(int p, int color, int quota) override;
+  void SetResultText(int p, const std::string& text) override;
+  void ShowResultLabels() override;
+
+  // ---- Host: sound ----
+  void PlaySoundEffect(const std::string& fileName) override;
+  void StartLevelTune(int level) override;
+  void StopMusic() override;
+  void PlayMusic() override;
+
+  // ---- Host: dialogs and the Top 10 table ----
+  bool ShowStartDialog() override;
+  int LowestTopScore() override;
+  std::string ShowCongratulations() override;
+  void AddScore(const std::string& name, int level, int score) override;
+  void ShowTop10() override;
+  void ShowGameOverDialog() override;
+
+  // Menu items, named after their captions.
+  QMenu* Game1;
+  QMenu* Options1;
+  QMenu* Help1;
+  QAction* Start1;
+  QAction* Stop1;
+  QAction* Pause1;
+  QAction* Top101;
+  QAction* Exit1;
+  QAction* Sound1;
+  QAction* Music1;
+  QAction* BackgroundPicture1;
+  QAction* ChangeRightWindowPicture1;
+  QAction* SettoDefault1;
+  QAction* Content1;
+  QAction* HowToPlayer1;
+  QAction* About1;
+
+  // Controls.
+  std::array<ImageBox*, PlayerCount> pbWindow{};  // pbWindow, pbWindow2
+  std::array<ImageBox*, PlayerCount> pbNext{};    // pbNext, pbNext2
+  std::array<QLabel*, PlayerCount> lbLevel{};     // lbLevel, lbLevel2
+  std::array<QLabel*, PlayerCount> lbScore{};     // lbScore, lbScore2
+  std::array<QLabel*, PlayerCount> lbPlayer{};    // lbPlayer1, lbPlayer2
+  // Remaining quota per player, indexed by gem colour (lbGreen, lbRed, ... lbBrown2).
+  std::array<std::array<QLabel*, ColorCount>, PlayerCount> lbQuota{};
+  QWidget* clientArea() const { return client_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // WellScreen
+  void PresentNext(int p) override;
+
+  void BuildMenu();
+  void BuildClientArea();
+  void BuildSideColumn(int p, int left, int headingLeft);
+  void FormCreate();
+  void InitMainWindow();
+  void FormClose();
+  void FormKeyDown(int qtKey);
+  // After a modal box closes the main window may no longer be the active one, and
+  // its shortcuts would stop firing.
+  void Reactivate();
+  // Guards a command or event handler with the standard error box.
+  template <typename Handler>
+  void Command(Handler&& handler);
+
+  void StartClick();
+  void Stop1Click();
+  void Pause1Click();
+  void Exit1Click();
+  void Music1Click();
+  void Top101Click();
+  void BackgroundPicture1Click();
+  void ChangeRightWindowPicture1Click();
+  void SettoDefault1Click();
+  void Content1Click();
+  void HowToPlayer1Click();
+  void About1Click();
+
+  // Sleeps on the event queue until an event has been handled or remainingUs
+  // microseconds have passed, whichever comes first.
+  void SleepOnEvents(std::uint32_t remainingUs);
+  // Microseconds on a clock that wraps at 32 bits; the waits measure on it.
+  std::uint32_t WaitClockUs() const;
+
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<Sprites> sprites_;
+  std::unique_ptr<BoardRenderer> renderer_;
+  TfrmStartGame* frmStartGame_ = nullptr;
+  QWidget* client_ = nullptr;
+  QTimer waitTimer_;
+  bool quitting_ = false;
+  bool centred_ = false;
+  bool redrawing_ = false;
+};
+
+}  // namespace glintrow

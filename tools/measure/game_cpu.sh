@@ -1,0 +1,40 @@
+#!/bin/sh
+# Measures the CPU share of the game while a "Single Player" game runs at level 1
+# under a virtual X server, and while it idles at the menu.
+#   tools/measure/game_cpu.sh [game executable] [seconds]
+# Needs Xvfb and xdotool (tools for looking; not part of the game's setup).
+set -eu
+game=${1:-build/game/glintrow}
+seconds=${2:-30}
+display=:${GLINTROW_MEASURE_DISPLAY:-58}
+
+Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $game_pid $xvfb 2>/dev/null || true' EXIT
+sleep 1
+export DISPLAY="$display"
+"$game" >/dev/null 2>&1 &
+game_pid=$!
+sleep 2
+
+ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+hz=$(getconf CLK_TCK)
+share() {  # ticks over seconds -> percent of one core
+  awk -v t="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
+}
+
+before=$(ticks); sleep "$seconds"; after=$(ticks)
+echo "idle at the menu: $(share $((after - before)) "$seconds") % of one core over ${seconds} s"
+
+# Without a window manager keys go to the window that has the input focus.
+window=$(xdotool search --name '^Glintrow 2.0$' | head -1)
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key F2
+sleep 1
+# The Start Game dialog opens on Single Player, Easy, Level 1 with Start focused.
+dialog=$(xdotool search --name '^Start Game$' | head -1)
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key Return
+sleep 2
+before=$(ticks); sleep "$seconds"; after=$(ticks)
+echo "game running:     $(share $((after - before)) "$seconds") % of one core over ${seconds} s"
