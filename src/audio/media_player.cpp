@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fluidsynth.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -13,56 +13,13 @@
 
 #include "audio/audio_device.h"
 #include "audio/midi_file.h"
+#include "audio/music_synth.h"
 
 namespace glintrow {
 
 const char* DefaultSoundFontPath() { return GLINTROW_SOUND_FONT; }
 
 namespace {
-
-// FluidSynth set up for background music at about 1 % of a core: reverb on (light, as the
-// tunes send little to it), chorus off, enough voices for the busiest tune.
-struct Synth {
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-  std::string error;  // why there is no synth
-
-  void Free() {
-    if (synth != nullptr) delete_fluid_synth(synth);
-    if (settings != nullptr) delete_fluid_settings(settings);
-    synth = nullptr;
-    settings = nullptr;
-  }
-};
-
-Synth LoadSynth(const std::string& soundFont, int sampleRate) {
-  Synth s;
-  auto fail = [&s, &soundFont]() {
-    s.Free();
-    s.error = "Cannot play MIDI music: the sound font \"" + soundFont +
-              "\" is missing or damaged. Install the package timgm6mb-soundfont.";
-    return s;
-  };
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(soundFont, ec)) return fail();
-  s.settings = new_fluid_settings();
-  if (s.settings == nullptr) return fail();
-  fluid_settings_setnum(s.settings, "synth.sample-rate", sampleRate);
-  fluid_settings_setint(s.settings, "synth.polyphony", 96);
-  fluid_settings_setint(s.settings, "synth.reverb.active", 1);
-  fluid_settings_setint(s.settings, "synth.chorus.active", 0);
-  fluid_settings_setnum(s.settings, "synth.gain", 0.5);
-  // Every sample in memory now, so no program change ever loads from disk while playing.
-  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 0);
-  // The player keeps time by the samples we render, not by a timer of its own.
-  fluid_settings_setstr(s.settings, "player.timing-source", "sample");
-  // A reset at the end of a tune would cut off its last notes; every tune sets up its channels.
-  fluid_settings_setint(s.settings, "player.reset-synth", 0);
-  s.synth = new_fluid_synth(s.settings);
-  if (s.synth == nullptr) return fail();
-  if (fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) return fail();
-  return s;
-}
 
 std::vector<std::uint8_t> ReadTuneFile(const std::string& path) {
   std::error_code ec;
@@ -83,12 +40,12 @@ std::vector<std::uint8_t> ReadTuneFile(const std::string& path) {
 struct MediaPlayer::Impl {
   AudioDevice& device;
   std::string soundFontPath;
-  std::future<Synth> loading;  // the sound font loading in the background
+  std::future<MusicSynth> loading;  // the sound font loading in the background
   bool hooked = false;
 
   // Everything below is shared with the audio thread and guarded by mutex.
   mutable std::mutex mutex;
-  Synth synth;                 // published once loaded
+  MusicSynth synth;                 // published once loaded
   fluid_player_t* player = nullptr;
   std::vector<std::uint8_t> tune;
   MidiSummary summary;
@@ -96,6 +53,7 @@ struct MediaPlayer::Impl {
   TMPModes mode = TMPModes::mpNotReady;
   bool requestPending = false;  // a play request that has not ended yet
   bool atEnd = false;           // played through to the end, no seek since
+  int tailFrames = 0;           // how long released notes may still ring once stopped
   std::function<void()> onNotify;
 
   Impl(AudioDevice& d, std::string font) : device(d), soundFontPath(std::move(font)) {}
@@ -112,17 +70,31 @@ struct MediaPlayer::Impl {
       // Stopped and silent: nothing to render, and no work while the game is paused.
       if (!playing && fluid_synth_get_active_voice_count(synth) == 0) return;
       int frames = length / 4;  // 16-bit stereo
-      fluid_synth_write_s16(synth, frames, stream, 0, 2, stream, 1, 2);
+      auto* samples = reinterpret_cast<std::int16_t*>(stream);
+      fluid_synth_write_s16(synth, frames, samples, 0, 2, samples, 1, 2);
       if (playing && self->ReachedEnd()) {
         // FluidSynth's own end comes only once the last notes have faded away; the tune
         // ends musically at its last bar line, and that is when the request ends.
         self->mode = TMPModes::mpStopped;
         self->atEnd = true;
+        self->tailFrames = self->TailFrames();
         notify = self->EndRequest();
+      } else if (!playing && (self->tailFrames -= frames) <= 0) {
+        // Some sounds (a crash cymbal) take many seconds to die away, and rendering them
+        // costs as much as a whole tune: after the allowance they fade out in this buffer.
+        for (int i = 0; i < frames; ++i) {
+          float gain = 1.0f - static_cast<float>(i + 1) / static_cast<float>(frames);
+          samples[2 * i] = static_cast<std::int16_t>(samples[2 * i] * gain);
+          samples[2 * i + 1] = static_cast<std::int16_t>(samples[2 * i + 1] * gain);
+        }
+        fluid_synth_all_sounds_off(synth, -1);
       }
     }
     if (notify) notify();
   }
+
+  // Released notes ring for at most two seconds after the music stops.
+  int TailFrames() const { return 2 * device.SampleRate(); }
 
   // With the lock held.
   bool ReachedEnd() const {
@@ -139,7 +111,8 @@ struct MediaPlayer::Impl {
   }
 
   // With the lock held: a fresh FluidSynth player at the start of the open tune. A new player
-  // is the one sure way back to the start: FluidSynth's player cannot replay a finished file.
+  // is the simple, sure way back to the start: after the end the old one may still be waiting
+  // for the last notes to fade, and FluidSynth's seeking differs from version to version.
   void NewPlayer() {
     if (player != nullptr) delete_fluid_player(player);
     player = new_fluid_player(synth.synth);
@@ -149,14 +122,17 @@ struct MediaPlayer::Impl {
   }
 
   // With the lock held: lets every sounding note of the tune fade out.
-  void ReleaseNotes() { fluid_synth_all_notes_off(synth.synth, -1); }
+  void ReleaseNotes() {
+    fluid_synth_all_notes_off(synth.synth, -1);
+    tailFrames = TailFrames();
+  }
 
   // Waits for the background load if it is still running and publishes the synth. After a
   // failure it tries again, as the sound font may have been installed since. The loading
   // itself never holds the lock, which the audio thread needs for the effects too.
   void EnsureSynth() {
     if (loading.valid()) {
-      Synth loaded = loading.get();
+      MusicSynth loaded = loading.get();
       std::lock_guard lock(mutex);
       synth = loaded;
       return;
@@ -165,7 +141,7 @@ struct MediaPlayer::Impl {
       std::lock_guard lock(mutex);
       if (synth.synth != nullptr) return;
     }
-    Synth retry = LoadSynth(soundFontPath, device.SampleRate());
+    MusicSynth retry = LoadMusicSynth(soundFontPath, device.SampleRate());
     std::lock_guard lock(mutex);
     synth = retry;
   }
@@ -176,7 +152,7 @@ MediaPlayer::MediaPlayer(AudioDevice& device, std::string soundFontPath)
   if (!device.IsOpen()) return;
   int rate = device.SampleRate();
   std::string font = impl_->soundFontPath;
-  impl_->loading = std::async(std::launch::async, [font, rate] { return LoadSynth(font, rate); });
+  impl_->loading = std::async(std::launch::async, [font, rate] { return LoadMusicSynth(font, rate); });
   Mix_HookMusic(&Impl::MusicHook, impl_.get());
   impl_->hooked = true;
 }

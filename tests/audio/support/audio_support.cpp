@@ -10,6 +10,7 @@
 
 #include "audio/media_player.h"
 #include "audio/midi_file.h"
+#include "audio/music_synth.h"
 
 namespace glintrow::test {
 
@@ -48,16 +49,10 @@ std::vector<std::uint8_t> ShortTune(int notes, int bpm) {
 }
 
 Rendering RenderOffline(const std::filesystem::path& midi, int rate, double tail) {
-  fluid_settings_t* settings = new_fluid_settings();
-  fluid_settings_setnum(settings, "synth.sample-rate", rate);
-  fluid_settings_setstr(settings, "player.timing-source", "sample");
-  fluid_settings_setint(settings, "player.reset-synth", 0);
-  fluid_settings_setint(settings, "synth.chorus.active", 0);
-  fluid_settings_setnum(settings, "synth.gain", 0.5);  // as the game plays it
-  fluid_synth_t* synth = new_fluid_synth(settings);
-  if (fluid_synth_sfload(synth, DefaultSoundFontPath(), 1) == FLUID_FAILED) {
-    throw std::runtime_error("cannot load the sound font");
-  }
+  // The synth exactly as the game sets it up.
+  MusicSynth music = LoadMusicSynth(DefaultSoundFontPath(), rate);
+  if (music.synth == nullptr) throw std::runtime_error(music.error);
+  fluid_synth_t* synth = music.synth;
   std::vector<std::uint8_t> bytes = ReadBytes(midi);
   MidiSummary summary = ParseMidiFile(bytes);
   fluid_player_t* player = new_fluid_player(synth);
@@ -83,8 +78,7 @@ Rendering RenderOffline(const std::filesystem::path& midi, int rate, double tail
   r.voicesAfterTail = fluid_synth_get_active_voice_count(synth);
   for (std::int16_t s : r.samples) r.clipped += (s == 32767 || s == -32768) ? 1 : 0;
   delete_fluid_player(player);
-  delete_fluid_synth(synth);
-  delete_fluid_settings(settings);
+  music.Free();
   return r;
 }
 
