@@ -1,0 +1,341 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <memory>
+
+#include "app/controls.h"
+#include "app/startgame.h"
+#include "support/app_support.h"
+
+namespace glintrow {
+namespace {
+
+using testing::After;
+using testing::App;
+using testing::WhenModal;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    App().setQuitOnLastWindowClosed(false);
+    window = std::make_unique<TfrmMain>();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
+  }
+
+  GameState& S() { return window->state(); }
+
+  // Presses a key through the window system, as a player would: shortcuts first,
+  // then the window that has the focus.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+  }
+
+  // Accepts the Start Game dialog with these choices as soon as it is open.
+  void AcceptStartWhenOpen(int mode, int difficulty, int level) {
+    WhenModal(window.get(), [=](QWidget* modal) {
+      auto* dialog = dynamic_cast<TfrmStartGame*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->cbGameMode->setCurrentIndex(mode);
+      dialog->cbGameDiff->setCurrentIndex(difficulty);
+      dialog->cbGameLevel->setCurrentIndex(level);
+      dialog->btnStart->click();
+    });
+  }
+
+  // Starts a game through Game/Start and its dialog, runs `during` inside the game
+  // once the first pairs fall, and returns when the game has ended. A watchdog
+  // stops a game that `during` failed to end.
+  void PlayGame(int mode, int difficulty, int level, std::function<void()> during) {
+    QObject scope;
+    AcceptStartWhenOpen(mode, difficulty, level);
+    After(&scope, 300, during);
+    After(&scope, 20000, [this] {
+      ADD_FAILURE() << "the game did not end";
+      window->Stop1->trigger();
+    });
+    window->Start1->trigger();
+  }
+
+  std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(MainWindowTest, ClientAreaIsFixedAt608By454UnderTheMenuBar) {
+  QWidget* client = window->clientArea();
+  EXPECT_EQ(client->size(), QSize(608, 454));
+  EXPECT_EQ(client->geometry().top(), window->menuBar()->geometry().bottom() + 1);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  const QSize before = window->size();
+  window->resize(before + QSize(100, 80));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->size(), before);
+  EXPECT_EQ(client->size(), QSize(608, 454));
+  EXPECT_EQ(window->windowTitle(), "Glintrow 2.0");
+}
+
+TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
+  QWidget* client = window->clientArea();
+  auto at = [client](QWidget* w) { return QRect(w->mapTo(client, QPoint(0, 0)), w->size()); };
+  EXPECT_EQ(at(window->pbWindow[0]), QRect(106, 10, 192, 433));
+  EXPECT_EQ(at(window->pbWindow[1]), QRect(310, 10, 192, 433));
+  EXPECT_EQ(at(window->pbNext[0]), QRect(36, 44, 24, 48));
+  EXPECT_EQ(at(window->pbNext[1]), QRect(546, 44, 24, 48));
+  EXPECT_EQ(at(window->lbLevel[0]), QRect(12, 144, 73, 23));
+  EXPECT_EQ(at(window->lbScore[1]), QRect(522, 216, 73, 23));
+  EXPECT_EQ(at(window->lbQuota[0][gcYellow]), QRect(40, 292, 41, 24));
+  EXPECT_EQ(at(window->lbQuota[1][gcBlue]), QRect(550, 412, 41, 24));
+  EXPECT_EQ(at(window->lbPlayer[0]).topLeft(), QPoint(148, 112));
+  for (int p = 0; p < PlayerCount; ++p) {
+    EXPECT_FALSE(window->lbPlayer[p]->isVisible()) << "result labels hidden at start-up";
+    EXPECT_EQ(window->lbLevel[p]->text(), "0");
+    EXPECT_EQ(window->lbScore[p]->text(), "0");
+    for (QLabel* quota : window->lbQuota[p]) EXPECT_EQ(quota->text(), "0");
+  }
+  // The wells show their pictures, not garbage, before the first game.
+  EXPECT_EQ(window->renderer().Slide(0).height(), 432);
+  EXPECT_GE(window->renderer().Slide(0).width(), 192);
+}
+
+TEST_F(MainWindowTest, MenuHasItsCaptionsShortcutsAndCheckMarks) {
+  struct Item {
+    const char* caption;
+    QKeySequence shortcut;
+    bool checkable, checked;
+  };
+  const std::vector<std::pair<QString, std::vector<Item>>> menus = {
+      {"Game",
+       {{"Start", Qt::Key_F2, false, false},
+        {"Stop", Qt::Key_F3, false, false},
+        {"Pause", Qt::Key_F4, true, false},
+        {"-", {}, false, false},
+        {"Top 10 Players...", {}, false, false},
+        {"-", {}, false, false},
+        {"E&xit", {}, false, false}}},
+      {"Options",
+       {{"&Sound", Qt::Key_F8, true, true},
+        {"&Music", Qt::Key_F9, true, true},
+        {"-", {}, false, false},
+        {"Change Left Window Picture...", {}, false, false},
+        {"Change Right Window Picture...", {}, false, false},
+        {"Change to Default Pictures", {}, false, false}}},
+      {"Help",
+       {{"Content", {}, false, false},
+        {"How To Play ...", {}, false, false},
+        {"-", {}, false, false},
+        {"&About...", {}, false, false}}},
+  };
+  const QList<QAction*> bar = window->menuBar()->actions();
+  ASSERT_EQ(bar.size(), static_cast<qsizetype>(menus.size()));
+  for (std::size_t m = 0; m < menus.size(); ++m) {
+    EXPECT_EQ(bar[m]->text(), menus[m].first);
+    const QList<QAction*> items = bar[m]->menu()->actions();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(menus[m].second.size())) << menus[m].first.toStdString();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      const Item& want = menus[m].second[static_cast<std::size_t>(i)];
+      SCOPED_TRACE(want.caption);
+      if (QString(want.caption) == "-") {
+        EXPECT_TRUE(items[i]->isSeparator());
+        continue;
+      }
+      EXPECT_EQ(items[i]->text(), want.caption);
+      EXPECT_EQ(items[i]->shortcut(), want.shortcut);
+      EXPECT_EQ(items[i]->isCheckable(), want.checkable);
+      EXPECT_EQ(items[i]->isChecked(), want.checked);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, KeyMapTranslatesQtKeysToVirtualKeyCodes) {
+  const std::pair<int, int> keys[] = {
+      {Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40},
+      {Qt::Key_A, 65},    {Qt::Key_D, 68},  {Qt::Key_S, 83},     {Qt::Key_W, 87},
+      {Qt::Key_Escape, 27}, {Qt::Key_Space, 0}, {Qt::Key_Q, 0}, {Qt::Key_F2, 0},
+      {Qt::Key_Return, 0},
+  };
+  for (auto [qt, code] : keys) EXPECT_EQ(VirtualKeyFor(qt), code) << "Qt key " << qt;
+}
+
+TEST_F(MainWindowTest, GameStartedThroughTheDialogIsPlayedWithTheKeys) {
+  PlayGame(gmTwoPlayer, 1, 2, [this] {
+    EXPECT_EQ(S().GameMode, gmTwoPlayer);
+    EXPECT_EQ(S().Difficulty, 30);
+    EXPECT_EQ(S().StartLevel, 2);
+    EXPECT_EQ(window->lbLevel[0]->text(), "3");
+    EXPECT_EQ(window->lbLevel[1]->text(), "3");
+    EXPECT_EQ(QApplication::focusWidget(), window.get()) << "keys go to the main window";
+
+    const TPair start0 = S().CurrentPair[0];
+    const TPair start1 = S().CurrentPair[1];
+    Press(Qt::Key_Left);
+    EXPECT_EQ(S().CurrentPair[0].Pivot.Col, start0.Pivot.Col - 1);
+    Press(Qt::Key_Right, Qt::ShiftModifier);  // modifiers play no part
+    EXPECT_EQ(S().CurrentPair[0].Pivot.Col, start0.Pivot.Col);
+    Press(Qt::Key_A);
+    EXPECT_EQ(S().CurrentPair[1].Pivot.Col, start1.Pivot.Col - 1);
+    Press(Qt::Key_D);
+    EXPECT_EQ(S().CurrentPair[1].Pivot.Col, start1.Pivot.Col);
+    // An auto-repeated press counts like any other.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(window.get(), &repeat);
+    EXPECT_EQ(S().CurrentPair[1].Pivot.Col, start1.Pivot.Col - 1);
+
+    const TFallingGem partner0 = S().CurrentPair[0].Partner;
+    Press(Qt::Key_Up);
+    EXPECT_NE(S().CurrentPair[0].Partner, partner0) << "Up rotates";
+    const TFallingGem partner1 = S().CurrentPair[1].Partner;
+    Press(Qt::Key_W);
+    EXPECT_NE(S().CurrentPair[1].Partner, partner1) << "W rotates";
+    Press(Qt::Key_Down);
+    EXPECT_EQ(S().FallSpeed[0], DropSpeed);
+    Press(Qt::Key_S);
+    EXPECT_EQ(S().FallSpeed[1], DropSpeed);
+
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(window->Pause1->isChecked()) << "Escape pauses";
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(window->Pause1->isChecked());
+    Press(Qt::Key_F3);  // Stop
+  });
+  EXPECT_TRUE(S().GameOver[0] && S().GameOver[1]);
+}
+
+TEST_F(MainWindowTest, StopEndsTheGameAndEmptiesBothWells) {
+  bool stopped = false;
+  PlayGame(gmSinglePlayer, 0, 0, [&] {
+    S().Board[0](0, 17).Kind = gkBlock;
+    S().Board[1](3, 17).Kind = gkBlock;
+    window->Stop1->trigger();
+    stopped = true;
+  });
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(S().GameOver[0] && S().GameOver[1]);
+  EXPECT_FALSE(S().Board[0](0, 17).Occupied());
+  EXPECT_FALSE(S().Board[1](3, 17).Occupied());
+  // Both wells show the bare background: no gems, no falling pair.
+  for (int p = 0; p < PlayerCount; ++p)
+    EXPECT_EQ(window->renderer().Window(p), window->renderer().View(p)) << "well " << p;
+}
+
+TEST_F(MainWindowTest, PauseHoldsTheFallButNotTheKeys) {
+  PlayGame(gmTwoPlayer, 0, 0, [this] {
+    Press(Qt::Key_F4);
+    EXPECT_TRUE(window->Pause1->isChecked());
+    const int y = S().CurrentPair[0].Pivot.Y;
+    const int col = S().CurrentPair[0].Pivot.Col;
+    After(window.get(), 200, [this, y, col] {
+      EXPECT_EQ(S().CurrentPair[0].Pivot.Y, y) << "nothing falls while paused";
+      Press(Qt::Key_Left);
+      EXPECT_EQ(S().CurrentPair[0].Pivot.Col, col - 1) << "keys still act while paused";
+      window->Pause1->trigger();
+      EXPECT_FALSE(window->Pause1->isChecked());
+      After(window.get(), 200, [this, y] {
+        EXPECT_GT(S().CurrentPair[0].Pivot.Y, y) << "the fall goes on";
+        window->Stop1->trigger();
+      });
+    });
+  });
+}
+
+TEST_F(MainWindowTest, StopEndsAPausedGame) {
+  PlayGame(gmSinglePlayer, 0, 0, [this] {
+    window->Pause1->trigger();
+    After(window.get(), 100, [this] { window->Stop1->trigger(); });
+  });
+  EXPECT_TRUE(S().GameOver[0]);
+  window->Pause1->trigger();  // the check mark stays between games; lift it
+  EXPECT_FALSE(window->Pause1->isChecked());
+}
+
+TEST_F(MainWindowTest, StartDuringAGameRunsANestedGameOrGoesOnWhenCancelled) {
+  int nestedChecks = 0;
+  PlayGame(gmSinglePlayer, 0, 0, [&] {
+    // Cancelled: the running game goes on unchanged.
+    WhenModal(window.get(), [](QWidget* modal) {
+      dynamic_cast<TfrmStartGame*>(modal)->btnCancel->click();
+    });
+    Press(Qt::Key_F2);
+    EXPECT_FALSE(S().GameOver[0]);
+    EXPECT_EQ(S().GameMode, gmSinglePlayer);
+
+    // Confirmed: a new game runs inside this one.
+    AcceptStartWhenOpen(gmTwoPlayer, 2, 4);
+    After(window.get(), 300, [&] {
+      EXPECT_EQ(S().GameMode, gmTwoPlayer);
+      EXPECT_EQ(S().Difficulty, 50);
+      EXPECT_EQ(window->lbLevel[0]->text(), "5");
+      EXPECT_FALSE(S().GameOver[0]);
+      ++nestedChecks;
+      window->Stop1->trigger();
+    });
+    Press(Qt::Key_F2);  // returns when the nested game has ended
+    ++nestedChecks;
+  });
+  // The outer game ended at its next check, as the nested one left a game-over flag.
+  EXPECT_EQ(nestedChecks, 2);
+  EXPECT_TRUE(S().GameOver[0]);
+}
+
+TEST_F(MainWindowTest, ShortcutsStillWorkAfterTheStartDialogCloses) {
+  int shown = 0;
+  auto cancel = [&](QWidget* modal) {
+    ++shown;
+    dynamic_cast<TfrmStartGame*>(modal)->btnCancel->click();
+  };
+  WhenModal(window.get(), cancel);
+  Press(Qt::Key_F2);
+  WhenModal(window.get(), cancel);
+  Press(Qt::Key_F2);
+  EXPECT_EQ(shown, 2);
+  Press(Qt::Key_F8);
+  EXPECT_FALSE(window->Sound1->isChecked());
+  Press(Qt::Key_F9);
+  EXPECT_FALSE(window->Music1->isChecked());
+  Press(Qt::Key_F8);
+  Press(Qt::Key_F9);
+  EXPECT_TRUE(window->Sound1->isChecked() && window->Music1->isChecked());
+}
+
+TEST_F(MainWindowTest, WaitHandlesEventsUntilItsTimeIsUp) {
+  using Clock = std::chrono::steady_clock;
+  bool handled = false;
+  After(window.get(), 5, [&] { handled = true; });
+  const auto start = Clock::now();
+  window->WaitMs(40);
+  EXPECT_TRUE(handled);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(40));
+
+  bool woke = false;
+  After(window.get(), 5, [&] { woke = true; });
+  while (!woke) window->WaitForEvent();  // returns after each event it handles
+  EXPECT_TRUE(woke);
+}
+
+TEST_F(MainWindowTest, PaintFromTheWindowSystemShowsTheStateAsItIs) {
+  S().Board[0](2, 5).Kind = gkBlock;
+  S().Board[0](2, 5).Color = gcRed;
+  window->pbWindow[0]->repaint();  // as an expose would
+  const QImage& well = window->renderer().Window(0);
+  EXPECT_NE(well.copy(CellRect(2, 5)), window->renderer().View(0).copy(CellRect(2, 5)));
+  // The clear animation's present shows the pixels as they stand, without recomposing.
+  window->ShrinkCell(0, 2, 5, 2);
+  const QImage shrunk = well.copy();
+  window->PresentWell(0);
+  EXPECT_EQ(window->renderer().Window(0), shrunk);
+}
+
+}  // namespace
+}  // namespace glintrow

@@ -1,0 +1,31 @@
+#include "support/app_support.h"
+
+#include <QWidget>
+
+#include "app/fonts.h"
+
+namespace glintrow::testing {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "glintrow_app_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    auto* created = new QApplication(argc, argv);
+    InstallFontSubstitutions();
+    return created;
+  }();
+  return *app;
+}
+
+void WhenModal(QObject* owner, std::function<void(QWidget*)> step, int triesLeft) {
+  QTimer::singleShot(5, owner, [owner, step = std::move(step), triesLeft]() mutable {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+      step(modal);
+    } else if (triesLeft > 0) {
+      WhenModal(owner, std::move(step), triesLeft - 1);
+    }
+  });
+}
+
+}  // namespace glintrow::testing

@@ -1,0 +1,24 @@
+// Helpers for driving the real main window in tests: the application object, and
+// steps that run later, inside whatever wait or dialog the game is in by then.
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace glintrow::testing {
+
+// The one application object of the test program (offscreen platform).
+QApplication& App();
+
+// Runs step after ms milliseconds, while `owner` still exists.
+inline void After(QObject* owner, int ms, std::function<void()> step) {
+  QTimer::singleShot(ms, owner, std::move(step));
+}
+
+// Runs step as soon as a modal dialog is open (polling every few milliseconds),
+// with that dialog; gives up after about five seconds.
+void WhenModal(QObject* owner, std::function<void(QWidget*)> step, int triesLeft = 1000);
+
+}  // namespace glintrow::testing
