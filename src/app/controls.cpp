@@ -78,14 +78,8 @@ void ImageBox::Present() {
   presenting_ = false;
 }
 
-void ImageBox::Stage() {
-  staged_ = true;
-  update();
-}
-
 void ImageBox::paintEvent(QPaintEvent*) {
-  if (!presenting_ && !staged_ && recompose_) recompose_();
-  staged_ = false;
+  if (!presenting_ && recompose_) recompose_();
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   if (!image_.isNull()) painter.drawImage(0, 0, image_);

@@ -56,14 +56,12 @@ class EtchedLine : public QWidget {
 
 // Shows an image composed elsewhere, at (0, 0). A paint the window system asks for
 // first runs `recompose`, so it shows the current state; Present() repaints at once
-// from the image as it stands, and Stage() has the next repaint of the window show
-// it as it stands. Rows below the image show the button face.
+// from the image as it stands. Rows below the image show the button face.
 class ImageBox : public QWidget {
  public:
   ImageBox(QWidget* parent, const QRect& geometry, const QImage& image,
            std::function<void()> recompose = {});
   void Present();
-  void Stage();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -72,7 +70,6 @@ class ImageBox : public QWidget {
   const QImage& image_;
   std::function<void()> recompose_;
   bool presenting_ = false;
-  bool staged_ = false;
 };
 
 }  // namespace glintrow

@@ -182,7 +182,9 @@ void TfrmMain::BuildClientArea() {
     auto* panel = new BevelPanel(client_, QRect(100 + 204 * p, 4, 204, 445), kBtnFace);
     const int p_ = p;
     pbWindow[p] = new ImageBox(panel, QRect(6, 6, 192, 433), renderer_->Window(p), [this, p_] {
-      // A paint the window system asked for shows the state as it is now.
+      // A paint the window system asked for shows the state as it is now; inside a
+      // redraw the image is fresh already.
+      if (redrawing_) return;
       renderer_->ComposeWell(p_);
       renderer_->DrawNextPair(p_);
       pbNext[p_]->update();
@@ -393,7 +395,8 @@ bool TfrmMain::MusicChecked() { return Music1->isChecked(); }
 // ---- Host: presentation ------------------------------------------------------------
 
 void TfrmMain::RedrawWell(int p) {
-  // The well and its preview reach the screen together, in one repaint.
+  // The well is marked for repainting and reaches the screen together with its
+  // preview, in one repaint.
   redrawing_ = true;
   renderer_->RedrawWell(p);
   redrawing_ = false;
@@ -405,7 +408,7 @@ void TfrmMain::ShrinkCell(int p, int col, int row, int step) {
 
 void TfrmMain::PresentWell(int p) {
   if (redrawing_)
-    pbWindow[p]->Stage();
+    pbWindow[p]->update();
   else
     pbWindow[p]->Present();
 }

@@ -19,18 +19,6 @@ bool Is32Bit(const QImage& image) {
          f == QImage::Format_ARGB32_Premultiplied;
 }
 
-// Copies a block of columns of every row from one 32-bit image into another.
-void CopyColumns(const QImage& from, int fromX, QImage& to, int toX, int width) {
-  if (width <= 0) return;
-  const int rows = std::min(from.height(), to.height());
-  const auto fromStride = from.bytesPerLine();
-  const auto toStride = to.bytesPerLine();
-  const uchar* src = from.constBits() + fromX * 4;
-  uchar* dst = to.bits() + toX * 4;
-  const auto bytes = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < rows; ++y) std::memcpy(dst + y * toStride, src + y * fromStride, bytes);
-}
-
 }  // namespace
 
 BoardRenderer::BoardRenderer(const Sprites& sprites, GameState& state)
@@ -87,31 +75,44 @@ void BoardRenderer::ComposeWell(int p) {
 void BoardRenderer::DrawBackground(int p) {
   const QImage& slide = bmpSlide[p];
   QImage& view = bmpView[p];
+  QImage& window = bmpWindow[p];
   const int w = slide.width();
   if (w < state_.TickCounter) state_.TickCounter = 0;
   const int x = std::max(0, state_.TickCounter);
 
-  if (w == 0) {
-    view.fill(Qt::black);
-  } else {
-    if (slide.height() < view.height()) view.fill(Qt::black);
-    if (x <= w - WellWidth) {
-      CopyColumns(slide, x, view, 0, WellWidth);
-    } else {
-      // The view runs past the picture's right edge and goes on from its left edge;
-      // a picture narrower than the well repeats as often as it takes.
-      int to = 0;
-      int from = x;
-      while (to < WellWidth) {
-        const int width = std::min(w - from, WellWidth - to);
-        CopyColumns(slide, from, view, to, width);
-        to += width;
-        from = 0;
+  if (w == 0 || slide.height() < WellHeight) view.fill(Qt::black);
+  int rows = 0;
+  if (w > 0) {
+    // The view is the picture from column x on; past the picture's right edge it
+    // goes on from its left edge, as often as a narrow picture needs.
+    std::array<std::pair<int, int>, 2 + WellWidth> pieces{};  // (from, width)
+    int count = 0;
+    for (int to = 0, from = x; to < WellWidth; from = 0) {
+      const int width = std::min(w - from, WellWidth - to);
+      if (width > 0) pieces[count++] = {from, width};
+      to += width;
+    }
+    rows = std::min(slide.height(), WellHeight);
+    const auto slideStride = slide.bytesPerLine();
+    const auto viewStride = view.bytesPerLine();
+    const auto windowStride = window.bytesPerLine();
+    const uchar* slideBits = slide.constBits();
+    uchar* viewBits = view.bits();
+    uchar* windowBits = window.bits();
+    // Row by row, so the window copies each view row while it is still in the cache.
+    for (int y = 0; y < rows; ++y) {
+      const uchar* src = slideBits + y * slideStride;
+      uchar* row = viewBits + y * viewStride;
+      uchar* dst = row;
+      for (int i = 0; i < count; ++i) {
+        std::memcpy(dst, src + pieces[i].first * 4, static_cast<std::size_t>(pieces[i].second) * 4);
+        dst += pieces[i].second * 4;
       }
+      std::memcpy(windowBits + y * windowStride, row, WellWidth * 4);
     }
   }
-  QImage& window = bmpWindow[p];
-  std::memcpy(window.bits(), view.constBits(), static_cast<std::size_t>(view.sizeInBytes()));
+  for (int y = rows; y < WellHeight; ++y)
+    std::memcpy(window.scanLine(y), view.constScanLine(y), WellWidth * 4);
 }
 
 void BoardRenderer::DrawCell(int p, int col, int row) {
