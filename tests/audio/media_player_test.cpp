@@ -35,11 +35,12 @@ class MediaPlayerTest : public testing::Test {
     return path;
   }
 
+  // What the handler touches outlives the player, which may call it until it is destroyed.
+  test::NotifyCounter notified;
+  std::atomic<TMPModes> modeWhenNotified{TMPModes::mpNotReady};
   test::TempDir dir;
   AudioDevice device;
   MediaPlayer player{device};
-  test::NotifyCounter notified;
-  std::atomic<TMPModes> modeWhenNotified{TMPModes::mpNotReady};
 };
 
 TEST_F(MediaPlayerTest, WithNothingOpenEveryOperationDoesNothing) {
@@ -58,9 +59,8 @@ TEST_F(MediaPlayerTest, WithNothingOpenEveryOperationDoesNothing) {
 TEST_F(MediaPlayerTest, OpenReportsWhatIsWrongWithTheFile) {
   std::filesystem::create_directory(dir.Path() / "folder.mid");
   test::WriteBytes(dir.Path() / "text.mid", {'n', 'o', 't', ' ', 'm', 'u', 's', 'i', 'c', '\n'});
-  std::vector<std::uint8_t> cut = test::ShortTune(4, 240);
-  cut.resize(cut.size() - 10);
-  test::WriteBytes(dir.Path() / "cut.mid", cut);
+  const std::vector<std::uint8_t> whole = test::ShortTune(4, 240);
+  test::WriteBytes(dir.Path() / "cut.mid", {whole.begin(), whole.end() - 10});
   const struct {
     std::string file;
     std::string says;

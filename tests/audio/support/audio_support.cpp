@@ -91,11 +91,10 @@ double Rms(const std::vector<std::int16_t>& samples, std::size_t begin, std::siz
 }
 
 void NotifyCounter::operator()() {
-  {
-    std::lock_guard lock(mutex_);
-    ++count_;
-    last_ = std::chrono::steady_clock::now();
-  }
+  // Notified under the lock: a waiter that wakes may destroy the counter at once.
+  std::lock_guard lock(mutex_);
+  ++count_;
+  last_ = std::chrono::steady_clock::now();
   changed_.notify_all();
 }
 
