@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -102,7 +103,11 @@ QImage LoadBitmap(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) CannotOpen(path);
   QImageReader reader(&file, "bmp");
   reader.setAutoDetectImageFormat(false);
-  const QSize full = reader.size();
+  QSize full = reader.size();
+  // Qt gives the height as stored, negative for a bitmap whose rows run top-down.
+  if (full.height() < 0 && full.height() > std::numeric_limits<int>::min()) {
+    full.setHeight(-full.height());
+  }
   if (!full.isValid() || full.isEmpty()) InvalidBitmap();
   const int width = SlideWidth(full.width(), full.height());
   CheckWidth(path, full, width);
