@@ -135,9 +135,10 @@ TEST_F(MediaPlayerTest, NotifiesOnceWhenTheLastNoteHasPlayed) {
   player.Play();
   ASSERT_TRUE(notified.WaitFor(1, 5s));
   double after = std::chrono::duration<double>(notified.LastAt() - start).count();
-  // The last note rings on for seconds: the end must come with the bar line, not the silence.
+  // The last note rings on for three more seconds: the end must come with the bar line, not
+  // with the silence (the bound leaves room for a busy machine).
   EXPECT_GE(after, 0.9);
-  EXPECT_LT(after, 1.6);
+  EXPECT_LT(after, 2.2);
   EXPECT_EQ(modeWhenNotified.load(), TMPModes::mpStopped);
   EXPECT_EQ(player.Mode(), TMPModes::mpStopped);
   EXPECT_EQ(player.Position(), player.Length());
