@@ -179,6 +179,11 @@ void MediaPlayer::Open(const std::string& fullPath) {
     throw MediaPlayerError("Cannot play the music file \"" + fullPath +
                            "\": it is not a standard MIDI file (" + e.what() + ").");
   }
+  if (summary.endTick == 0) {
+    // Its play requests would end as soon as made, and a player that loops on the end
+    // notification would spin.
+    throw MediaPlayerError("Cannot play the music file \"" + fullPath + "\": it holds no music.");
+  }
   impl_->EnsureSynth();
 
   std::lock_guard lock(impl_->mutex);

@@ -63,8 +63,8 @@ class MediaPlayer {
   MediaPlayer& operator=(const MediaPlayer&) = delete;
 
   // Opens a MIDI file (closing any open tune first) and leaves it stopped at its start.
-  // Throws MediaPlayerError when the file is missing, unreadable or not a Standard MIDI
-  // File, when the sound font is missing, or when there is no audio output at all.
+  // Throws MediaPlayerError when the file is missing, unreadable, not a Standard MIDI File
+  // or holds no music, when the sound font is missing, or when there is no audio output.
   void Open(const std::string& fullPath);
   // Closes the open tune; nothing when none is open.
   void Close();

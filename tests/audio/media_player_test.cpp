@@ -61,13 +61,15 @@ TEST_F(MediaPlayerTest, OpenReportsWhatIsWrongWithTheFile) {
   test::WriteBytes(dir.Path() / "text.mid", {'n', 'o', 't', ' ', 'm', 'u', 's', 'i', 'c', '\n'});
   const std::vector<std::uint8_t> whole = test::ShortTune(4, 240);
   test::WriteBytes(dir.Path() / "cut.mid", {whole.begin(), whole.end() - 10});
+  test::WriteBytes(dir.Path() / "empty.mid", test::ShortTune(0, 240));
   const struct {
     std::string file;
     std::string says;
   } cases[] = {{"missing.mid", "does not exist"},
                {"folder.mid", "cannot be read"},
                {"text.mid", "not a standard MIDI file"},
-               {"cut.mid", "not a standard MIDI file"}};
+               {"cut.mid", "not a standard MIDI file"},
+               {"empty.mid", "holds no music"}};
   for (const auto& c : cases) {
     player.Open(LongTune());
     try {
