@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <cstddef>
 
 #include "render/picture.h"
 
@@ -89,6 +90,53 @@ TEST_F(PictureRegressionTest, TopDownBitmapsLoadTheRightWayUp) {
   ASSERT_EQ(slide.size(), QSize(1, 432));
   EXPECT_EQ(slide.pixel(0, 10), qRgb(200, 30, 30));
   EXPECT_EQ(slide.pixel(0, 421), qRgb(30, 30, 200));
+}
+
+// A bitmap cut short loaded, its missing rows filled with whatever the heap held before.
+TEST_F(PictureRegressionTest, BitmapsCutShortAreRefused) {
+  const auto grey = [](int, int) { return qRgb(90, 90, 90); };
+  const std::string whole = Bitmap24(300, 300, false, grey);
+  const std::size_t rowBytes = 900;
+  // An 8-bit run-length bitmap, 2 x 2: palette of two, then each row as one run.
+  std::string rle = "BM";
+  Put(rle, 14 + 40 + 8 + 8, 4);
+  Put(rle, 0, 4);
+  Put(rle, 14 + 40 + 8, 4);
+  for (std::uint32_t v : {40u, 2u, 2u}) Put(rle, v, 4);
+  Put(rle, 1, 2);
+  Put(rle, 8, 2);
+  for (std::uint32_t v : {1u, 8u, 2835u, 2835u, 2u, 0u}) Put(rle, v, 4);
+  Put(rle, 0x00ff0000, 4);
+  Put(rle, 0x000000ff, 4);
+  rle += std::string("\2\1\0\0\2\0\0\1", 8);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"whole", whole, true},
+      {"one row", whole.substr(0, 54 + rowBytes), false},
+      {"all but one byte", whole.substr(0, whole.size() - 1), false},
+      {"header only", whole.substr(0, 54), false},
+      {"run-length whole", rle, true},
+      {"run-length without its last run", rle.substr(0, rle.size() - 6), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Write("cut.bmp", c.bytes);
+    if (c.loads) {
+      EXPECT_EQ(LoadSlidePicture(path, QString()).height(), 432);
+      continue;
+    }
+    try {
+      LoadSlidePicture(path, QString());
+      ADD_FAILURE() << "loaded";
+    } catch (const PictureError& e) {
+      EXPECT_STREQ(e.what(), "Bitmap image is not valid");
+    }
+  }
 }
 
 }  // namespace
