@@ -11,8 +11,7 @@ QString ErrorBoxText(const std::string& message) {
 }
 
 void ShowErrorBox(QWidget* parent, const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, kAppTitle, ErrorBoxText(message), QMessageBox::Ok,
-                  parent);
+  QMessageBox box(QMessageBox::Critical, kAppTitle, ErrorBoxText(message), QMessageBox::Ok, parent);
   box.exec();
 }
 

@@ -62,16 +62,26 @@ QAction* AddItem(QMenu* menu, const QString& caption, QKeySequence shortcut = {}
 
 int VirtualKeyFor(int qtKey) {
   switch (qtKey) {
-    case Qt::Key_Escape: return vkEscape;
-    case Qt::Key_Left: return vkLeft;
-    case Qt::Key_Up: return vkUp;
-    case Qt::Key_Right: return vkRight;
-    case Qt::Key_Down: return vkDown;
-    case Qt::Key_A: return vkA;
-    case Qt::Key_D: return vkD;
-    case Qt::Key_S: return vkS;
-    case Qt::Key_W: return vkW;
-    default: return 0;
+    case Qt::Key_Escape:
+      return vkEscape;
+    case Qt::Key_Left:
+      return vkLeft;
+    case Qt::Key_Up:
+      return vkUp;
+    case Qt::Key_Right:
+      return vkRight;
+    case Qt::Key_Down:
+      return vkDown;
+    case Qt::Key_A:
+      return vkA;
+    case Qt::Key_D:
+      return vkD;
+    case Qt::Key_S:
+      return vkS;
+    case Qt::Key_W:
+      return vkW;
+    default:
+      return 0;
   }
 }
 
@@ -152,20 +162,26 @@ void TfrmMain::BuildMenu() {
   addActions(Options1->actions());
   addActions(Help1->actions());
 
-  connect(Start1, &QAction::triggered, this, [this] { StartClick(); });
-  connect(Stop1, &QAction::triggered, this, [this] { Stop1Click(); });
-  connect(Pause1, &QAction::triggered, this, [this] { Pause1Click(); });
-  connect(Top101, &QAction::triggered, this, [this] { Top101Click(); });
-  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
-  // Sound1Click is the check mark's own flip; the sounds read it when they play.
-  connect(Music1, &QAction::triggered, this, [this] { Music1Click(); });
-  connect(BackgroundPicture1, &QAction::triggered, this, [this] { BackgroundPicture1Click(); });
-  connect(ChangeRightWindowPicture1, &QAction::triggered, this,
-          [this] { ChangeRightWindowPicture1Click(); });
-  connect(SettoDefault1, &QAction::triggered, this, [this] { SettoDefault1Click(); });
-  connect(Content1, &QAction::triggered, this, [this] { Content1Click(); });
-  connect(HowToPlayer1, &QAction::triggered, this, [this] { HowToPlayer1Click(); });
-  connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+  // Every command runs under the standard error box.
+  const std::pair<QAction*, void (TfrmMain::*)()> commands[] = {
+      {Start1, &TfrmMain::StartClick},
+      {Stop1, &TfrmMain::Stop1Click},
+      {Pause1, &TfrmMain::Pause1Click},
+      {Top101, &TfrmMain::Top101Click},
+      {Exit1, &TfrmMain::Exit1Click},
+      {Sound1, &TfrmMain::Sound1Click},
+      {Music1, &TfrmMain::Music1Click},
+      {BackgroundPicture1, &TfrmMain::BackgroundPicture1Click},
+      {ChangeRightWindowPicture1, &TfrmMain::ChangeRightWindowPicture1Click},
+      {SettoDefault1, &TfrmMain::SettoDefault1Click},
+      {Content1, &TfrmMain::Content1Click},
+      {HowToPlayer1, &TfrmMain::HowToPlayer1Click},
+      {About1, &TfrmMain::About1Click},
+  };
+  for (auto [action, handler] : commands) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Command([&] { (this->*handler)(); }); });
+  }
 }
 
 void TfrmMain::BuildClientArea() {
@@ -189,8 +205,9 @@ void TfrmMain::BuildClientArea() {
       renderer_->DrawNextPair(p_);
       pbNext[p_]->update();
     });
-    lbPlayer[p] = MakeLabel(panel, p == 0 ? QStringLiteral("You Win!") : QStringLiteral("You Lose!"),
-                            resultFont, p == 0 ? kRed : kBlue);
+    lbPlayer[p] =
+        MakeLabel(panel, p == 0 ? QStringLiteral("You Win!") : QStringLiteral("You Lose!"),
+                  resultFont, p == 0 ? kRed : kBlue);
     lbPlayer[p]->setGeometry(48, 108, p == 0 ? 113 : 120, 38);
     lbPlayer[p]->raise();
   }
@@ -305,28 +322,25 @@ void TfrmMain::Reactivate() {
 
 // ---- Commands ----------------------------------------------------------------------
 
-void TfrmMain::StartClick() {
-  Command([this] { game_->StartClick(); });
-}
+void TfrmMain::StartClick() { game_->StartClick(); }
 
-void TfrmMain::Stop1Click() {
-  Command([this] { game_->Stop1Click(); });
-}
+void TfrmMain::Stop1Click() { game_->Stop1Click(); }
 
 void TfrmMain::Pause1Click() {
-  Command([this] {
-    // The menu has flipped the check mark already; the command flips it itself.
-    Pause1->setChecked(!Pause1->isChecked());
-    game_->Pause1Click();
-  });
+  // The menu has flipped the check mark already; the command flips it itself.
+  Pause1->setChecked(!Pause1->isChecked());
+  game_->Pause1Click();
 }
+
+// The check mark's own flip is the whole command; sounds read it when they play.
+void TfrmMain::Sound1Click() {}
 
 void TfrmMain::Exit1Click() { close(); }
 
 void TfrmMain::Content1Click() {
   // The result is not examined: a missing help page shows no message.
-  QDesktopServices::openUrl(
-      QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/support.html")));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() +
+                                                QStringLiteral("/support.html")));
 }
 
 // ---- Host: clock and message pump --------------------------------------------------
@@ -415,7 +429,9 @@ void TfrmMain::PresentWell(int p) {
 
 void TfrmMain::PresentNext(int p) { pbNext[p]->Present(); }
 
-void TfrmMain::ShowLevel(int p, int shownLevel) { lbLevel[p]->setText(QString::number(shownLevel)); }
+void TfrmMain::ShowLevel(int p, int shownLevel) {
+  lbLevel[p]->setText(QString::number(shownLevel));
+}
 void TfrmMain::ShowScore(int p, int score) { lbScore[p]->setText(QString::number(score)); }
 
 void TfrmMain::ShowQuota(int p, int color, int quota) {

@@ -133,6 +133,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void Stop1Click();
   void Pause1Click();
   void Exit1Click();
+  void Sound1Click();
   void Music1Click();
   void Top101Click();
   void BackgroundPicture1Click();

@@ -22,8 +22,7 @@ QComboBox* MakeList(QWidget* parent, QPoint at, const QStringList& items) {
   palette.setColor(QPalette::ButtonText, Qt::black);
   list->setPalette(palette);
   list->addItems(items);
-  for (int i = 0; i < list->count(); ++i)
-    list->setItemData(i, QSize(0, 19), Qt::SizeHintRole);
+  for (int i = 0; i < list->count(); ++i) list->setItemData(i, QSize(0, 19), Qt::SizeHintRole);
   list->setCurrentIndex(0);
   list->setFixedWidth(157);
   list->move(at);
@@ -56,10 +55,10 @@ TfrmStartGame::TfrmStartGame(GameState& state, const QImage& tile, QWidget* pare
   AddShadowCaption(this, QStringLiteral("Choose game difficulty:"), {28, 56}, heading, kRed);
   AddShadowCaption(this, QStringLiteral("Choose game level:"), {76, 96}, heading, kRed);
 
-  cbGameMode = MakeList(this, {260, 20}, {QStringLiteral("Single Player"),
-                                          QStringLiteral("Two Player")});
-  cbGameDiff = MakeList(this, {260, 60}, {QStringLiteral("Easy"), QStringLiteral("Normal"),
-                                          QStringLiteral("Hard")});
+  cbGameMode =
+      MakeList(this, {260, 20}, {QStringLiteral("Single Player"), QStringLiteral("Two Player")});
+  cbGameDiff = MakeList(this, {260, 60},
+                        {QStringLiteral("Easy"), QStringLiteral("Normal"), QStringLiteral("Hard")});
   QStringList levels;
   for (int level = 1; level <= 10; ++level) levels << QStringLiteral("Level %1").arg(level);
   cbGameLevel = MakeList(this, {260, 100}, levels);

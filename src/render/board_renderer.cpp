@@ -48,9 +48,9 @@ void BoardRenderer::SetSlide(int p, const QImage& picture) {
   if (!slide.isNull() && slide.height() != WellHeight) {
     const int width = static_cast<int>(
         std::lround(static_cast<double>(slide.width()) * WellHeight / slide.height()));
-    slide = width > 0 ? slide.scaled(width, WellHeight, Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation)
-                      : QImage();
+    slide = width > 0
+                ? slide.scaled(width, WellHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                : QImage();
   }
   bmpSlide[p] = slide.isNull() ? QImage() : slide.convertToFormat(kBufferFormat);
 }

@@ -26,7 +26,9 @@ inline constexpr int ShrinkSteps = 3;
 
 // Cells and pixels meet here and nowhere else.
 inline QPoint CellOrigin(int col, int row) { return {col * CellSize, row * CellSize}; }
-inline QRect CellRect(int col, int row) { return {CellOrigin(col, row), QSize(CellSize, CellSize)}; }
+inline QRect CellRect(int col, int row) {
+  return {CellOrigin(col, row), QSize(CellSize, CellSize)};
+}
 // A falling gem's top edge is held in pixels and may lie between two rows.
 inline QPoint GemOrigin(const TFallingGem& gem) { return {gem.Col * CellSize, gem.Y}; }
 // Where step s of the clear animation draws a cell's picture: inset by 3 s on every side.

@@ -4,13 +4,12 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <stdexcept>
 
 #include "app/main_window.h"
 #include "app/startgame.h"
 #include "support/app_support.h"
-
-#include <QPushButton>
 
 namespace glintrow {
 namespace {
@@ -26,7 +25,7 @@ TEST(ErrorBoxTextTest, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
       {"Stop!", "Stop!"},
       {"Is it (", "Is it ("},
       {"Path ends in /", "Path ends in /."},  // '/' comes after '.'
-      {"Dash -", "Dash -"},                    // '-' comes before '.'
+      {"Dash -", "Dash -"},                   // '-' comes before '.'
       {"", ""},
   };
   for (const auto& [message, shown] : cases)

@@ -143,7 +143,8 @@ TEST_F(MainWindowTest, MenuHasItsCaptionsShortcutsAndCheckMarks) {
   for (std::size_t m = 0; m < menus.size(); ++m) {
     EXPECT_EQ(bar[m]->text(), menus[m].first);
     const QList<QAction*> items = bar[m]->menu()->actions();
-    ASSERT_EQ(items.size(), static_cast<qsizetype>(menus[m].second.size())) << menus[m].first.toStdString();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(menus[m].second.size()))
+        << menus[m].first.toStdString();
     for (qsizetype i = 0; i < items.size(); ++i) {
       const Item& want = menus[m].second[static_cast<std::size_t>(i)];
       SCOPED_TRACE(want.caption);
@@ -161,9 +162,9 @@ TEST_F(MainWindowTest, MenuHasItsCaptionsShortcutsAndCheckMarks) {
 
 TEST_F(MainWindowTest, KeyMapTranslatesQtKeysToVirtualKeyCodes) {
   const std::pair<int, int> keys[] = {
-      {Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40},
-      {Qt::Key_A, 65},    {Qt::Key_D, 68},  {Qt::Key_S, 83},     {Qt::Key_W, 87},
-      {Qt::Key_Escape, 27}, {Qt::Key_Space, 0}, {Qt::Key_Q, 0}, {Qt::Key_F2, 0},
+      {Qt::Key_Left, 37},   {Qt::Key_Up, 38},   {Qt::Key_Right, 39}, {Qt::Key_Down, 40},
+      {Qt::Key_A, 65},      {Qt::Key_D, 68},    {Qt::Key_S, 83},     {Qt::Key_W, 87},
+      {Qt::Key_Escape, 27}, {Qt::Key_Space, 0}, {Qt::Key_Q, 0},      {Qt::Key_F2, 0},
       {Qt::Key_Return, 0},
   };
   for (auto [qt, code] : keys) EXPECT_EQ(VirtualKeyFor(qt), code) << "Qt key " << qt;
@@ -264,9 +265,8 @@ TEST_F(MainWindowTest, StartDuringAGameRunsANestedGameOrGoesOnWhenCancelled) {
   int nestedChecks = 0;
   PlayGame(gmSinglePlayer, 0, 0, [&] {
     // Cancelled: the running game goes on unchanged.
-    WhenModal(window.get(), [](QWidget* modal) {
-      dynamic_cast<TfrmStartGame*>(modal)->btnCancel->click();
-    });
+    WhenModal(window.get(),
+              [](QWidget* modal) { dynamic_cast<TfrmStartGame*>(modal)->btnCancel->click(); });
     Press(Qt::Key_F2);
     EXPECT_FALSE(S().GameOver[0]);
     EXPECT_EQ(S().GameMode, gmSinglePlayer);

@@ -54,7 +54,8 @@ class BoardRendererTest : public ::testing::Test {
   BoardRendererTest() {
     sprites_ = std::make_unique<Sprites>();
     sprites_->ImageListBlocks.images.clear();
-    for (int c = 0; c < ColorCount; ++c) sprites_->ImageListBlocks.images.push_back(TestGem(GemColor(c)));
+    for (int c = 0; c < ColorCount; ++c)
+      sprites_->ImageListBlocks.images.push_back(TestGem(GemColor(c)));
     sprites_->ImageListDrip.images = sprites_->ImageListBlocks.images;
     renderer_ = std::make_unique<BoardRenderer>(*sprites_, state_);
     renderer_->SetScreen(&screen_);
@@ -177,7 +178,7 @@ TEST_F(BoardRendererTest, PreviewShowsPartnerAbovePivotButOnlyPlainOrDripPivots)
     int pivotKind;
     bool pivotShown;
   };
-  const Case cases[] = {{gkBlock, true}, {gkDrip, true}, {gkWheel, false},
+  const Case cases[] = {{gkBlock, true},    {gkDrip, true},    {gkWheel, false},
                         {gkDiamond, false}, {gkIceAll, false}, {gkEmpty, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pivotKind);
