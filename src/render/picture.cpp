@@ -98,10 +98,36 @@ QImage LoadJpeg(const QString& path) {
   }
 }
 
+// Hands a file to Qt's bitmap reader and notes when the file ends before a read is satisfied:
+// Qt keeps a bitmap cut short, its missing rows left as whatever the memory held.
+class CutShortWatch : public QIODevice {
+ public:
+  explicit CutShortWatch(QFile& file) : file_(file) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool CutShort() const { return cutShort_; }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return file_.size(); }
+  bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_.seek(pos); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 n = file_.read(data, maxSize);
+    if (n < maxSize) cutShort_ = true;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QFile& file_;
+  bool cutShort_ = false;
+};
+
 QImage LoadBitmap(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) CannotOpen(path);
-  QImageReader reader(&file, "bmp");
+  CutShortWatch device(file);
+  QImageReader reader(&device, "bmp");
   reader.setAutoDetectImageFormat(false);
   QSize full = reader.size();
   // Qt gives the height as stored, negative for a bitmap whose rows run top-down.
@@ -130,6 +156,7 @@ QImage LoadBitmap(const QString& path) {
     }
     InvalidBitmap();
   }
+  if (device.CutShort()) InvalidBitmap();
   return ScaleToSlide(image, width, path);
 }
 
