@@ -107,6 +107,9 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   QWidget* clientArea() const { return client_; }
 
  protected:
+  // Microseconds on a monotonic clock that wraps at 32 bits; the waits measure on it.
+  virtual std::uint32_t WaitClockUs() const;
+
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -146,8 +149,6 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   // Sleeps on the event queue until an event has been handled or remainingUs
   // microseconds have passed, whichever comes first.
   void SleepOnEvents(std::uint32_t remainingUs);
-  // Microseconds on a clock that wraps at 32 bits; the waits measure on it.
-  std::uint32_t WaitClockUs() const;
 
   std::unique_ptr<Game> game_;
   std::unique_ptr<Sprites> sprites_;

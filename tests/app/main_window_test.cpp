@@ -324,6 +324,31 @@ TEST_F(MainWindowTest, WaitHandlesEventsUntilItsTimeIsUp) {
   EXPECT_TRUE(woke);
 }
 
+// A window whose wait clock wraps around soon.
+class WrappingClockWindow : public TfrmMain {
+ public:
+  // The clock reads 2^32 - us now.
+  void WrapIn(std::uint32_t us) { offset_ = 0u - us - TfrmMain::WaitClockUs(); }
+
+ protected:
+  std::uint32_t WaitClockUs() const override { return TfrmMain::WaitClockUs() + offset_; }
+
+ private:
+  std::uint32_t offset_ = 0;
+};
+
+TEST(WaitClockTest, AWaitAcrossTheClocksWrapLastsItsTime) {
+  using Clock = std::chrono::steady_clock;
+  App();
+  WrappingClockWindow window;
+  window.WrapIn(10000);
+  const auto start = Clock::now();
+  window.WaitMs(30);
+  const auto waited = Clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(30));
+  EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
 TEST_F(MainWindowTest, PaintFromTheWindowSystemShowsTheStateAsItIs) {
   S().Board[0](2, 5).Kind = gkBlock;
   S().Board[0](2, 5).Color = gcRed;
