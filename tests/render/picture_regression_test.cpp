@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <cstddef>
 
+#include "render/jpeg.h"
 #include "render/picture.h"
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
 
 namespace glintrow {
 namespace {
@@ -137,6 +144,70 @@ TEST_F(PictureRegressionTest, BitmapsCutShortAreRefused) {
       EXPECT_STREQ(e.what(), "Bitmap image is not valid");
     }
   }
+}
+
+// A progressive JPEG keeps every coefficient of the whole picture while it decodes. A header of 25
+// bytes claiming 56353 x 15633 pixels made libjpeg ask for about 1.8 GB at once.
+TEST_F(PictureRegressionTest, HugeProgressiveJpegHeadersAreRefusedBeforeAllocating) {
+  const std::string bytes(
+      "\xff\xd8\xff\xc2\x00\x0b\x08\x3d\x11\xdc\x21\x01\x01\x11\x06\xff\xda\x00\x08\x01"
+      "\x01\xfa\x53\x66\x66",
+      25);
+  const std::string expected = "JPEG error #" + std::to_string(JERR_NO_BACKING_STORE);
+  try {
+    LoadSlidePicture(Write("huge.jpg", bytes), QString());
+    ADD_FAILURE() << "loaded";
+  } catch (const PictureError& e) {
+    EXPECT_EQ(e.what(), expected);
+  }
+  for (int scale : {1, 2, 4, 8}) {
+    try {
+      DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), scale);
+      ADD_FAILURE() << "decoded at 1/" << scale;
+    } catch (const JpegError& e) {
+      EXPECT_EQ(e.msg_code(), JERR_NO_BACKING_STORE) << e.what();
+    }
+  }
+}
+
+// A progressive photo of a usual size still has the memory it needs.
+TEST_F(PictureRegressionTest, ProgressivePhotosStillLoad) {
+  const int w = 4000, h = 3000;
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = w;
+  cinfo.image_height = h;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::string row(static_cast<std::size_t>(w) * 3, '\0');
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const bool top = cinfo.next_scanline < h / 2;
+    for (int x = 0; x < w; ++x) {
+      row[x * 3] = static_cast<char>(top ? 200 : 30);
+      row[x * 3 + 2] = static_cast<char>(top ? 30 : 200);
+    }
+    JSAMPROW rows[] = {reinterpret_cast<JSAMPROW>(row.data())};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  const std::string file(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+
+  const QImage slide = LoadSlidePicture(Write("photo.jpg", file), QString());
+  ASSERT_EQ(slide.size(), QSize(576, 432));
+  EXPECT_NEAR(qRed(slide.pixel(288, 50)), 200, 12);
+  EXPECT_NEAR(qBlue(slide.pixel(288, 380)), 200, 12);
+  const QImage full = DecodeJpeg(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+  EXPECT_EQ(full.size(), QSize(w, h));
 }
 
 }  // namespace
