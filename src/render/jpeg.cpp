@@ -37,6 +37,12 @@ void DiscardMessage(j_common_ptr) {}
 
 bool ValidDenom(int d) { return d == 1 || d == 2 || d == 4 || d == 8; }
 
+// A progressive (or multi-scan) JPEG keeps the coefficients of the whole picture, about two bytes
+// per pixel and channel whatever the scale, and a header of a few bytes can claim 4 gigapixels.
+// Beyond this much libjpeg refuses the picture (JERR_NO_BACKING_STORE) instead of allocating; a
+// progressive photo of 100 megapixels still fits.
+constexpr long kMaxLibjpegMemory = 384L << 20;
+
 }  // namespace
 
 struct JpegDecoder::State {
@@ -85,6 +91,7 @@ void JpegDecoder::ReadHeader() {
   if (setjmp(s.err.jump)) s.Fail();
   jpeg_create_decompress(&s.cinfo);
   s.created = true;
+  s.cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
   if (s.file) {
     jpeg_stdio_src(&s.cinfo, s.file);
   } else {
