@@ -6,6 +6,7 @@
 // must equal Qt's whole decode reduced by the same blocks.
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +63,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt warns about every picture over its allocation limit; the log has no room for that.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.warning=false"));
   // Kept for the whole run, as in the game.
   static QGuiApplication* app = new QGuiApplication(*argc, *argv);
   (void)app;
