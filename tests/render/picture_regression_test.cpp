@@ -1,6 +1,7 @@
 // Pictures that once broke the loader, found by fuzzing (tests/fuzz); each stays fixed.
 #include <QCoreApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -208,6 +209,33 @@ TEST_F(PictureRegressionTest, ProgressivePhotosStillLoad) {
   EXPECT_NEAR(qBlue(slide.pixel(288, 380)), 200, 12);
   const QImage full = DecodeJpeg(reinterpret_cast<const unsigned char*>(file.data()), file.size());
   EXPECT_EQ(full.size(), QSize(w, h));
+}
+
+// The band reader took the pixel offset as stored even when it pointed into the palette, where Qt
+// starts after the palette instead: the two readings of one bitmap differed.
+TEST_F(PictureRegressionTest, BandReaderAgreesWithQtOnAPixelOffsetInsideThePalette) {
+  const int w = 13, h = 7;
+  const int stride = 8;  // 13 pixels of 4 bits, padded to 4 bytes
+  std::string file = "BM";
+  Put(file, 14 + 40 + 64 + stride * h, 4);
+  Put(file, 0, 4);
+  Put(file, 14 + 40 + 56, 4);  // 8 bytes short of the palette's end
+  for (std::uint32_t v : {40u, std::uint32_t(w), std::uint32_t(h)}) Put(file, v, 4);
+  Put(file, 1, 2);
+  Put(file, 4, 2);
+  for (std::uint32_t v : {0u, std::uint32_t(stride * h), 2835u, 2835u, 16u, 0u}) Put(file, v, 4);
+  for (int i = 0; i < 16; ++i) Put(file, qRgb(i * 16, 255 - i * 16, i * 8), 4);
+  for (int i = 0; i < stride * h; ++i) file.push_back(static_cast<char>(i * 37));
+  const QString path = Write("offset.bmp", file);
+
+  QImageReader reader(path, "bmp");
+  reader.setAutoDetectImageFormat(false);
+  const QImage whole = reader.read();
+  ASSERT_FALSE(whole.isNull());
+  for (int factor : {1, 2, 8}) {
+    const QImage banded = detail::ReadBitmapReduced(path, factor, 0);
+    if (!banded.isNull()) EXPECT_EQ(banded, detail::ReduceByBlocks(whole, factor)) << factor;
+  }
 }
 
 }  // namespace
