@@ -249,7 +249,13 @@ QImage ReadBitmapReduced(const QString& path, int factor, qint64 bandBytes) {
   const bool knownDepth = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
   if (!knownInfo || !knownDepth || (compression != 0 && compression != 3)) return {};
   if (width <= 0 || height == 0 || height == INT32_MIN) return {};
-  if (offBits < 14 + infoSize || offBits > (1u << 20)) return {};
+  // Qt reads rows from the offset only when it lies past the masks and the palette, which the
+  // band headers must carry whole; any other offset is left to Qt's reading of the whole file.
+  const quint32 clrUsed = qFromLittleEndian<quint32>(h + 46);
+  const quint64 colours = bpp > 8 ? 0 : clrUsed != 0 ? clrUsed : (1u << bpp);
+  const quint64 dataStart =
+      14 + quint64(infoSize) + (infoSize == 40 && compression == 3 ? 12 : 0) + 4 * colours;
+  if (offBits < dataStart || offBits > (1u << 20)) return {};
   const bool topDown = height < 0;
   const qint64 rows = topDown ? -qint64(height) : qint64(height);
   const qint64 stride = ((qint64(width) * bpp + 31) / 32) * 4;
