@@ -31,6 +31,10 @@ double CpuSeconds() {
 
 class MeasuredWindow : public glintrow::TfrmMain {
  public:
+  // The same game every run, so runs compare: the pieces and the garbage gems are
+  // drawn from seeds the clock would otherwise give.
+  std::uint64_t ClockSeed() override { return 20261215; }
+
   void WaitMs(int ms) override {
     const auto start = Clock::now();
     TfrmMain::WaitMs(ms);
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
         });
       });
     });
+    window.game().Rng().Seed(window.ClockSeed());
     window.Start1->trigger();  // the game runs in here until Stop
     endMeasure();
     window.close();

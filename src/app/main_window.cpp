@@ -27,8 +27,8 @@ namespace {
 constexpr int kClientWidth = 608;
 constexpr int kClientHeight = 454;
 
-// The waits aim their timer this far ahead of the deadline, because the event
-// queue's timers wake up to a millisecond late; what is left is slept off.
+// Without a WakeTimer the waits aim the event queue's timer this far ahead of the
+// deadline, because it wakes up to a millisecond late; what is left is slept off.
 constexpr std::uint32_t kTimerLeadUs = 1000;
 
 // The client area: the backdrop tile repeated from its top-left corner.
@@ -378,11 +378,16 @@ void TfrmMain::WaitMs(int ms) {
     if (elapsed >= total) break;
     SleepOnEvents(total - elapsed);
   }
+  wake_.Disarm();
   waitTimer_.stop();
 }
 
 void TfrmMain::SleepOnEvents(std::uint32_t remainingUs) {
-  if (remainingUs > 2 * kTimerLeadUs) {
+  if (wake_.Available()) {
+    // Handles events as they come; the wake-up ends the sleep at the deadline.
+    wake_.Arm(remainingUs);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  } else if (remainingUs > 2 * kTimerLeadUs) {
     // Handles events as they come; the timer ends the sleep just before the deadline.
     waitTimer_.start(static_cast<int>((remainingUs - kTimerLeadUs) / 1000u));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/wake_timer.h"
 #include "engine/game.h"
 #include "engine/host.h"
 #include "render/board_renderer.h"
@@ -155,7 +156,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   std::unique_ptr<BoardRenderer> renderer_;
   TfrmStartGame* frmStartGame_ = nullptr;
   QWidget* client_ = nullptr;
-  QTimer waitTimer_;
+  WakeTimer wake_;
+  QTimer waitTimer_;  // where no WakeTimer is to be had
   bool quitting_ = false;
   bool centred_ = false;
   bool redrawing_ = false;
