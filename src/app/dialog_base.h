@@ -1,0 +1,34 @@
+// What the game's small dialogs share: a fixed border, a client area of a set size,
+// the backdrop tile behind everything (or the plain button face), and the place
+// where they come up.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+class QPushButton;
+
+namespace glintrow {
+
+class BackdropDialog : public QDialog {
+ public:
+  enum class Placement { OnOwner, OnDesktop };
+
+  // `tile` is repeated over the whole client area; nullptr leaves the button face.
+  BackdropDialog(QWidget* parent, const QString& caption, QSize client, const QImage* tile,
+                 Placement placement);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const QImage* tile_;
+  Placement placement_;
+};
+
+// A push button in the dialogs' Comic font, pixelHeight high, in the given colour.
+QPushButton* MakeDialogButton(QWidget* parent, const QString& text, const QRect& geometry,
+                              const QColor& color, int pixelHeight = 16);
+
+}  // namespace glintrow

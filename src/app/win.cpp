@@ -1,0 +1,73 @@
+#include "app/win.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "app/controls.h"
+#include "app/error_box.h"
+#include "app/fonts.h"
+
+namespace glintrow {
+
+namespace {
+
+bool IsBlank(QChar c) {
+  return c.unicode() <= u' ' || c.isSpace() || c.category() == QChar::Other_Control ||
+         c.category() == QChar::Other_Format;
+}
+
+}  // namespace
+
+bool IsValidPlayerName(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return !IsBlank(c); });
+}
+
+TfrmWin::TfrmWin(const QImage& tile, QWidget* parent)
+    : BackdropDialog(parent, QStringLiteral("Congratulations!"), QSize(284, 185), &tile,
+                     Placement::OnDesktop) {
+  AddShadowCaption(this, QStringLiteral("Congratulations!"), {64, 12}, PixelFont(kComicFont, 20),
+                   kRed);
+  const QFont line = PixelFont(kComicFont, 16);
+  AddShadowCaption(this, QStringLiteral("You've made it to the Top 10 list."), {24, 52}, line,
+                   kLime);
+  AddShadowCaption(this, QStringLiteral("Enter your name below ..."), {48, 76}, line, kLime);
+
+  edName = new QLineEdit(this);
+  edName->setFont(PixelFont(kComicFont, 13));
+  QPalette palette = edName->palette();
+  palette.setColor(QPalette::Text, kRed);
+  edName->setPalette(palette);
+  edName->setGeometry(76, 112, 121, 26);
+
+  btnOK = MakeDialogButton(this, QStringLiteral("&OK"), QRect(100, 148, 75, 25), kRed);
+  // Enter in the edit confirms the name, as the OK button does.
+  btnOK->setDefault(true);
+  connect(btnOK, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOKClick(); }); });
+}
+
+void TfrmWin::showEvent(QShowEvent* event) {
+  BackdropDialog::showEvent(event);
+  if (!event->spontaneous()) FormActivate();
+}
+
+void TfrmWin::FormActivate() {
+  edName->setFocus(Qt::OtherFocusReason);
+  // The last name comes up selected: typing replaces it, OK keeps it.
+  edName->selectAll();
+}
+
+void TfrmWin::btnOKClick() {
+  if (!IsValidPlayerName(edName->text())) {
+    QMessageBox box(QMessageBox::Warning, kAppTitle, kInvalidNameMessage, QMessageBox::Ok, this);
+    box.exec();
+    edName->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  playerName_ = edName->text().toStdString();  // as typed, blanks and all
+  accept();
+}
+
+}  // namespace glintrow
