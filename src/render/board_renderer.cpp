@@ -118,13 +118,13 @@ void BoardRenderer::DrawBackground(int p) {
 void BoardRenderer::DrawCell(int p, int col, int row) {
   const TCell& cell = state_.Board[p](col, row);
   if (const QImage* sprite = sprites_.Choose(cell.Kind, cell.Color, cell.Frame))
-    DrawMasked(bmpWindow[p], CellOrigin(col, row), *sprite);
+    DrawSprite(bmpWindow[p], CellOrigin(col, row), *sprite);
 }
 
 void BoardRenderer::DrawFallingGem(int p, const TFallingGem& gem) {
   if (state_.GameOver[p]) return;
   if (const QImage* sprite = sprites_.Choose(gem.Kind, gem.Color, gem.Frame))
-    DrawMasked(bmpWindow[p], GemOrigin(gem), *sprite);
+    DrawSprite(bmpWindow[p], GemOrigin(gem), *sprite);
 }
 
 void BoardRenderer::DrawNextPair(int p) {
@@ -134,11 +134,11 @@ void BoardRenderer::DrawNextPair(int p) {
   const TPair& pair = state_.NextPair[p];
   if (const QImage* sprite =
           sprites_.Choose(pair.Partner.Kind, pair.Partner.Color, pair.Partner.Frame))
-    DrawMasked(next, QPoint(0, 0), *sprite);
+    DrawSprite(next, QPoint(0, 0), *sprite);
   // The preview's lower square shows only a plain gem or a drip.
   if (pair.Pivot.Kind == gkBlock || pair.Pivot.Kind == gkDrip) {
     if (const QImage* sprite = sprites_.Choose(pair.Pivot.Kind, pair.Pivot.Color, pair.Pivot.Frame))
-      DrawMasked(next, QPoint(0, CellSize), *sprite);
+      DrawSprite(next, QPoint(0, CellSize), *sprite);
   }
 }
 
@@ -183,6 +183,48 @@ inline void MaskedRow(const QRgb* src, QRgb* dst, int width = Width) {
 }
 
 }  // namespace
+
+const std::vector<BoardRenderer::Span>* BoardRenderer::SpansOf(const QImage& sprite) {
+  if (sprite.width() > 255 || sprite.height() > 255) return nullptr;
+  if (sprite.format() != QImage::Format_ARGB32_Premultiplied &&
+      sprite.format() != QImage::Format_ARGB32)
+    return nullptr;
+  auto [entry, added] = spans_.try_emplace(sprite.cacheKey());
+  if (added) {
+    for (int y = 0; y < sprite.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(sprite.constScanLine(y));
+      for (int x = 0; x < sprite.width();) {
+        if (qAlpha(line[x]) == 0) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < sprite.width() && qAlpha(line[x]) != 0) ++x;
+        entry->second.push_back({static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(start),
+                                 static_cast<std::uint8_t>(x - start)});
+      }
+    }
+  }
+  return &entry->second;
+}
+
+void BoardRenderer::DrawSprite(QImage& target, QPoint at, const QImage& sprite) {
+  const std::vector<Span>* spans =
+      target.rect().contains(QRect(at, sprite.size())) ? SpansOf(sprite) : nullptr;
+  if (!spans) {
+    DrawMasked(target, at, sprite);
+    return;
+  }
+  const auto targetStride = target.bytesPerLine();
+  const auto spriteStride = sprite.bytesPerLine();
+  uchar* origin = target.bits() + at.y() * targetStride + at.x() * 4;
+  const uchar* spriteBits = sprite.constBits();
+  for (const Span& span : *spans) {
+    const auto* src = reinterpret_cast<const QRgb*>(spriteBits + span.row * spriteStride) + span.x;
+    auto* dst = reinterpret_cast<QRgb*>(origin + span.row * targetStride) + span.x;
+    for (int i = 0; i < span.length; ++i) dst[i] = src[i] | 0xff000000u;
+  }
+}
 
 void DrawMasked(QImage& target, QPoint at, const QImage& sprite) {
   assert(Is32Bit(target));

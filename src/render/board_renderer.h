@@ -10,6 +10,9 @@
 #include <QRect>
 #include <QSize>
 #include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/types.h"
 #include "render/sprites.h"
@@ -75,14 +78,24 @@ class BoardRenderer {
   const QImage& Slide(int p) const { return bmpSlide[p]; }
 
  private:
+  // A run of opaque pixels in one row of a sprite.
+  struct Span {
+    std::uint8_t row, x, length;
+  };
+
   void DrawBackground(int p);
   void DrawCell(int p, int col, int row);
   void DrawFallingGem(int p, const TFallingGem& gem);
+  // DrawMasked, faster for sprites that lie wholly inside the target: only the
+  // opaque runs are copied, found once per sprite.
+  void DrawSprite(QImage& target, QPoint at, const QImage& sprite);
+  const std::vector<Span>* SpansOf(const QImage& sprite);
 
   const Sprites& sprites_;
   GameState& state_;
   WellScreen* screen_ = nullptr;
   std::array<QImage, PlayerCount> bmpWindow, bmpView, bmpNext, bmpSlide;
+  std::unordered_map<qint64, std::vector<Span>> spans_;  // by QImage::cacheKey
 };
 
 // Repeats the tile from the top-left corner of the painter's surface; outer is the

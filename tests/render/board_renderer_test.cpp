@@ -147,6 +147,15 @@ TEST_F(BoardRendererTest, FallingGemsAreDrawnAtTheirPixelHeightPartnerOnTop) {
   ExpectBackgroundAt(0, 48 + 10, 30 + 24);
 }
 
+TEST_F(BoardRendererTest, AGemReachingAboveTheWellIsCutAtItsTopEdge) {
+  state_.CurrentPair[0].Pivot = Falling(5, 14, 2);
+  state_.CurrentPair[0].Partner = Falling(5, -10, 4);
+  renderer_->RedrawWell(0);
+  EXPECT_EQ(renderer_->Window(0).pixel(120 + 10, 0), GemColor(4));
+  EXPECT_EQ(renderer_->Window(0).pixel(120 + 10, 13), GemColor(4));
+  EXPECT_EQ(renderer_->Window(0).pixel(120 + 10, 14), GemColor(2));
+}
+
 TEST_F(BoardRendererTest, LandedAndGameOverRules) {
   struct Case {
     const char* name;
