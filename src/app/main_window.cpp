@@ -20,6 +20,15 @@
 #include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/startgame.h"
+#include "app/about.h"
+#include "app/howtoplay.h"
+#include "app/links.h"
+#include "app/lose.h"
+#include "app/paths.h"
+#include "app/top10.h"
+#include "app/twowin.h"
+#include "app/win.h"
+#include "store/settings.h"
 
 namespace glintrow {
 namespace {
@@ -120,7 +129,15 @@ TfrmMain::TfrmMain(QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   FormCreate();
+  // The dialogs, in the order of start-up; the Top 10 dialog loads the table.
+  const QImage& tile = sprites_->BackdropTile();
+  frmTop10_ = new TfrmTop10(SettingsPath(), tile, this);
+  frmAbout_ = new TfrmAbout(*sprites_, this);
   frmStartGame_ = new TfrmStartGame(game_->State(), sprites_->BackdropTile(), this);
+  frmLose_ = new TfrmLose(tile, this);
+  frmWin_ = new TfrmWin(tile, this);
+  Form1_ = new TForm1(tile, this);
+  frmHow2Play_ = new TfrmHow2Play(tile, this);
   if (QCoreApplication::instance())
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { quitting_ = true; });
@@ -262,7 +279,11 @@ void TfrmMain::FormCreate() {
 void TfrmMain::InitMainWindow() {
   for (int w = 0; w < PlayerCount; ++w) {
     renderer_->CreateBuffers(w);
-    // Settings are read here once they are kept.
+    // Well w's picture name, then Sound and Music.
+    const StoredSettings stored = ReadSettings(SettingsPath());
+    storedBackground_[w] = stored.background[w];
+    Sound1->setChecked(stored.sound);
+    Music1->setChecked(stored.music);
     lbPlayer[0]->hide();
     lbPlayer[1]->hide();
     renderer_->SetSlide(w, PlainSlide(w));
@@ -299,8 +320,10 @@ void TfrmMain::FormClose() {
   RedrawWell(0);
   s.GameOver[1] = true;
   RedrawWell(1);
-  // The Sound and Music settings are written and the tune is closed here once
-  // settings and music are kept.
+  // Sound, then Music. A failed write ends the handler here; the error box shows
+  // it and the window still closes.
+  WriteSoundMusic(SettingsPath(), Sound1->isChecked(), Music1->isChecked());
+  // The tune is closed here once music is kept.
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
@@ -339,8 +362,7 @@ void TfrmMain::Exit1Click() { close(); }
 
 void TfrmMain::Content1Click() {
   // The result is not examined: a missing help page shows no message.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() +
-                                                QStringLiteral("/support.html")));
+  OpenLink(QUrl::fromLocalFile(AppFile(QStringLiteral("support.html"))));
 }
 
 // ---- Host: clock and message pump --------------------------------------------------
@@ -462,6 +484,46 @@ bool TfrmMain::ShowStartDialog() {
   return frmStartGame_->Tag() == 1;
 }
 
+int TfrmMain::LowestTopScore() { return frmTop10_->Table().Rows().back().Score; }
+
+std::string TfrmMain::ShowCongratulations() {
+  // Closed with its close box, the dialog keeps the name it had.
+  if (!quitting_) {
+    frmWin_->exec();
+    Reactivate();
+  }
+  return frmWin_->PlayerName();
+}
+
+// A failed save throws: the game's end stops here and the Top 10 is not shown.
+void TfrmMain::AddScore(const std::string& name, int level, int score) {
+  frmTop10_->AddScore(name, level, score);
+}
+
+void TfrmMain::ShowTop10() {
+  if (quitting_) return;
+  frmTop10_->exec();
+  Reactivate();
+}
+
+void TfrmMain::ShowGameOverDialog() {
+  if (quitting_) return;
+  frmLose_->exec();
+  Reactivate();
+}
+
+void TfrmMain::Top101Click() { ShowTop10(); }
+
+void TfrmMain::HowToPlayer1Click() {
+  frmHow2Play_->exec();
+  Reactivate();
+}
+
+void TfrmMain::About1Click() {
+  frmAbout_->exec();
+  Reactivate();
+}
+
 // ---- Not wired yet -----------------------------------------------------------------
 // Sound, music, the settings file, the Top 10 table, the other dialogs and the
 // background pictures arrive later. Until then these do nothing.
@@ -471,15 +533,6 @@ void TfrmMain::StartLevelTune(int) {}
 void TfrmMain::StopMusic() {}
 void TfrmMain::PlayMusic() {}
 void TfrmMain::Music1Click() {}
-// The lowest score a fresh Top 10 table holds.
-int TfrmMain::LowestTopScore() { return -9; }
-std::string TfrmMain::ShowCongratulations() { return "noname"; }
-void TfrmMain::AddScore(const std::string&, int, int) {}
-void TfrmMain::ShowTop10() {}
-void TfrmMain::ShowGameOverDialog() {}
-void TfrmMain::Top101Click() {}
-void TfrmMain::HowToPlayer1Click() {}
-void TfrmMain::About1Click() {}
 void TfrmMain::BackgroundPicture1Click() {}
 void TfrmMain::ChangeRightWindowPicture1Click() {}
 void TfrmMain::SettoDefault1Click() {}

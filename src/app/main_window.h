@@ -24,6 +24,12 @@ namespace glintrow {
 
 class ImageBox;
 class TfrmStartGame;
+class TfrmTop10;
+class TfrmAbout;
+class TfrmLose;
+class TfrmWin;
+class TForm1;
+class TfrmHow2Play;
 
 // Qt key -> the virtual-key code of the key map; 0 for keys the game ignores.
 int VirtualKeyFor(int qtKey);
@@ -38,6 +44,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   BoardRenderer& renderer() { return *renderer_; }
   const Sprites& sprites() const { return *sprites_; }
   TfrmStartGame& startGameDialog() { return *frmStartGame_; }
+  TfrmTop10& top10Dialog() { return *frmTop10_; }
+  TfrmWin& winDialog() { return *frmWin_; }
   // True once the window has closed or the application is quitting: every wait
   // returns at once from then on.
   bool Quitting() const { return quitting_; }
@@ -155,6 +163,14 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   std::unique_ptr<Sprites> sprites_;
   std::unique_ptr<BoardRenderer> renderer_;
   TfrmStartGame* frmStartGame_ = nullptr;
+  TfrmTop10* frmTop10_ = nullptr;  // owns the Top 10 table
+  TfrmAbout* frmAbout_ = nullptr;
+  TfrmLose* frmLose_ = nullptr;
+  TfrmWin* frmWin_ = nullptr;  // holds the player name
+  TForm1* Form1_ = nullptr;    // made, never shown
+  TfrmHow2Play* frmHow2Play_ = nullptr;
+  // The wells' pictures as SCORE.DAT names them, read at start-up.
+  std::array<std::string, 2> storedBackground_;
   QWidget* client_ = nullptr;
   WakeTimer wake_;
   QTimer waitTimer_;  // where no WakeTimer is to be had
