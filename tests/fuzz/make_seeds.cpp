@@ -175,6 +175,21 @@ std::string MakeJpeg(const JpegOptions& o) {
   return out;
 }
 
+// The same JPEG claiming another size in its frame header: the data runs out long before.
+std::string Resized(std::string jpeg, int width, int height) {
+  for (std::size_t i = 0; i + 9 < jpeg.size(); ++i) {
+    const unsigned char m = static_cast<unsigned char>(jpeg[i + 1]);
+    if (jpeg[i] == '\xff' && (m == 0xc0 || m == 0xc1 || m == 0xc2)) {
+      jpeg[i + 5] = static_cast<char>(height >> 8);
+      jpeg[i + 6] = static_cast<char>(height & 0xff);
+      jpeg[i + 7] = static_cast<char>(width >> 8);
+      jpeg[i + 8] = static_cast<char>(width & 0xff);
+      break;
+    }
+  }
+  return jpeg;
+}
+
 std::vector<std::pair<std::string, std::string>> JpegSeeds() {
   std::vector<std::pair<std::string, std::string>> seeds;
   const std::string baseline = MakeJpeg({});
@@ -215,6 +230,8 @@ std::vector<std::pair<std::string, std::string>> JpegSeeds() {
   seeds.push_back({"truncated-baseline", baseline.substr(0, baseline.size() / 2)});
   seeds.push_back({"truncated-progressive", prog.substr(0, prog.size() * 2 / 3)});
   seeds.push_back({"header-only", baseline.substr(0, 200)});
+  seeds.push_back({"huge-baseline", Resized(baseline, 60000, 45000)});
+  seeds.push_back({"huge-progressive", Resized(prog, 30000, 20000)});
   return seeds;
 }
 
@@ -399,6 +416,22 @@ std::vector<std::pair<std::string, std::string>> BitmapSeeds() {
   delta.bits = std::string("\3\1\0\2\4\1\2\5\0\1", 10);
   seeds.push_back({"rle8-delta", MakeBmp(delta)});
   seeds.push_back({"truncated", seeds.front().second.substr(0, 70)});
+  // Huge sizes in the header over a few bytes of pixels.
+  Bitmap hugeMono = mono;
+  hugeMono.width = 20000;
+  hugeMono.height = 20000;
+  hugeMono.bits = std::string(4000, '\x5a');
+  seeds.push_back({"huge-mono", MakeBmp(hugeMono)});
+  Bitmap hugeRle = rle8;
+  hugeRle.width = 7000;
+  hugeRle.height = 5000;
+  seeds.push_back({"huge-rle8", MakeBmp(hugeRle)});
+  Bitmap hugeRgb;
+  hugeRgb.width = 9000;
+  hugeRgb.height = 6000;
+  hugeRgb.topDown = true;
+  hugeRgb.bits = std::string(3000, '\x33');
+  seeds.push_back({"huge-rgb24", MakeBmp(hugeRgb)});
   return seeds;
 }
 
