@@ -63,6 +63,7 @@ void TfrmWin::btnOKClick() {
   if (!IsValidPlayerName(edName->text())) {
     QMessageBox box(QMessageBox::Warning, kAppTitle, kInvalidNameMessage, QMessageBox::Ok, this);
     box.exec();
+    activateWindow();  // the keys come back here, not to wherever the box left them
     edName->setFocus(Qt::OtherFocusReason);
     return;
   }
