@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -71,7 +72,9 @@ class EndGameTest : public ::testing::Test {
   }
 
   // Starts a game through Game/Start and its dialog and fills well p once the
-  // pairs fall; returns when Start returns. A watchdog stops a game that hangs.
+  // pairs fall, again and again until that well's game is over (a special gem may
+  // clear part of the column first); returns when Start returns. A watchdog stops
+  // a game that hangs.
   void PlayUntilWellFills(int mode, int p) {
     QObject scope;
     WhenShown<TfrmStartGame>(&scope, [mode](TfrmStartGame* dialog) {
@@ -80,7 +83,11 @@ class EndGameTest : public ::testing::Test {
       dialog->cbGameLevel->setCurrentIndex(0);
       dialog->btnStart->click();
     });
-    After(&scope, 300, [this, p] { FillWell(p); });
+    QTimer filler;
+    QObject::connect(&filler, &QTimer::timeout, [this, p] {
+      if (!S().GameOver[p]) FillWell(p);
+    });
+    After(&scope, 300, [&filler] { filler.start(50); });
     After(&scope, 20000, [this] {
       ADD_FAILURE() << "the game did not end";
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
