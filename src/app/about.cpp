@@ -32,8 +32,8 @@ class LinkLabel : public QLabel {
     event->accept();
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    const bool click =
-        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (click) onClick_();
@@ -65,7 +65,8 @@ QLabel* GemPicture(QWidget* parent, const QImage& gem, QPoint at) {
 TfrmAbout::TfrmAbout(const Sprites& sprites, QWidget* parent)
     : BackdropDialog(parent, QStringLiteral("About"), QSize(279, 250), nullptr,
                      Placement::OnDesktop) {
-  QLabel* product = MakeLabel(this, QStringLiteral("Glintrow"), PixelFont(kSerifFont, 21, true), kRed);
+  QLabel* product =
+      MakeLabel(this, QStringLiteral("Glintrow"), PixelFont(kSerifFont, 21, true), kRed);
   product->adjustSize();
   product->move(48, 8);
 
@@ -76,10 +77,12 @@ TfrmAbout::TfrmAbout(const Sprites& sprites, QWidget* parent)
   PlainLabel(this, QStringLiteral("Internet:"), {48, 64});
   PlainLabel(this, QStringLiteral("E-mail:"), {48, 80});
 
-  lbSiteURL = new LinkLabel(kSiteURL, this, [this] { RunGuarded(this, [this] { lbSiteURLClick(); }); });
+  lbSiteURL =
+      new LinkLabel(kSiteURL, this, [this] { RunGuarded(this, [this] { lbSiteURLClick(); }); });
   lbSiteURL->adjustSize();
   lbSiteURL->move(92, 64);
-  lbEmail = new LinkLabel(kSupportEmail, this, [this] { RunGuarded(this, [this] { lbEmailClick(); }); });
+  lbEmail =
+      new LinkLabel(kSupportEmail, this, [this] { RunGuarded(this, [this] { lbEmailClick(); }); });
   lbEmail->adjustSize();
   lbEmail->move(92, 80);
 

@@ -23,7 +23,7 @@ TfrmHow2Play::TfrmHow2Play(const QImage& tile, QWidget* parent)
   const QFont line = PixelFont(kComicFont, 16);
 
   // One column of actions and their keys; the key sits 104 pixels right of its action.
-  auto keyColumn = [&](int left, int top, const char* const (&keys)[4]) {
+  auto keyColumn = [&](int left, int top, const char* const(&keys)[4]) {
     for (int i = 0; i < 4; ++i) {
       const int y = top + 24 * i;
       AddShadowCaption(this, QString::fromLatin1(kActions[i]), {left, y}, line, kLime);

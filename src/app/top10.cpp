@@ -22,11 +22,10 @@ const QColor kGreen(0, 128, 0);
 }  // namespace
 
 TfrmTop10::TfrmTop10(std::filesystem::path file, const QImage& tile, QWidget* parent)
-    : BackdropDialog(parent, QStringLiteral("Top 10"), QSize(307, 289), &tile,
-                     Placement::OnOwner),
+    : BackdropDialog(parent, QStringLiteral("Top 10"), QSize(307, 289), &tile, Placement::OnOwner),
       file_(std::move(file)) {
-  AddShadowCaption(this, QStringLiteral("Top 10 Players"), {76, 0},
-                   PixelFont(kComicFont, 24, true), kRed);
+  AddShadowCaption(this, QStringLiteral("Top 10 Players"), {76, 0}, PixelFont(kComicFont, 24, true),
+                   kRed);
   new EtchedLine(this, QRect(28, 24, 253, 14), EtchedLine::Edge::Bottom);
   new EtchedLine(this, QRect(28, 232, 253, 14), EtchedLine::Edge::Bottom);
 

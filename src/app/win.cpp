@@ -45,7 +45,8 @@ TfrmWin::TfrmWin(const QImage& tile, QWidget* parent)
   btnOK = MakeDialogButton(this, QStringLiteral("&OK"), QRect(100, 148, 75, 25), kRed);
   // Enter in the edit confirms the name, as the OK button does.
   btnOK->setDefault(true);
-  connect(btnOK, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOKClick(); }); });
+  connect(btnOK, &QPushButton::clicked, this,
+          [this] { RunGuarded(this, [this] { btnOKClick(); }); });
 }
 
 void TfrmWin::showEvent(QShowEvent* event) {

@@ -156,8 +156,7 @@ TEST_F(WinDialogTest, TheNameIsKeptAsTypedAndOnlyOkChangesIt) {
 // ---- Top 10 --------------------------------------------------------------------------
 
 // The bounding box of the pixels in `band` (rows top..bottom-1) that `is` picks.
-QRect PixelsWhere(const QImage& image, int top, int bottom,
-                  const std::function<bool(QColor)>& is) {
+QRect PixelsWhere(const QImage& image, int top, int bottom, const std::function<bool(QColor)>& is) {
   QRect box;
   for (int y = top; y < bottom; ++y)
     for (int x = 0; x < image.width(); ++x)
@@ -191,9 +190,10 @@ TEST(Top10Test, RowsAreDrawnInTheirColumnsAndColours) {
   };
   // Row i's text starts at y = 40 + 20 i; the rank, level and score end at their
   // right edges, the name starts at its left edge.
-  const Column columns[] = {
-      {"rank", black, 30, 50}, {"name", blue, 70, 150}, {"level", green, 170, 200},
-      {"score", red, 220, 270}};
+  const Column columns[] = {{"rank", black, 30, 50},
+                            {"name", blue, 70, 150},
+                            {"level", green, 170, 200},
+                            {"score", red, 220, 270}};
   for (int i : {0, 9}) {
     const int top = 40 + 20 * i;
     for (const Column& c : columns) {

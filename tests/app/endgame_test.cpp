@@ -118,8 +118,7 @@ TEST_F(EndGameTest, AResultThatEntersTheTableAsksTheNameAndShowsTheTop10) {
   });
   PlayUntilWellFills(gmSinglePlayer, 0);
 
-  EXPECT_EQ(window->events,
-            (std::vector<std::string>{"CLAP.WAV", "Congratulations", "Top 10"}));
+  EXPECT_EQ(window->events, (std::vector<std::string>{"CLAP.WAV", "Congratulations", "Top 10"}));
   EXPECT_TRUE(S().GameOver[0]);
   EXPECT_EQ(entry.Level, 1);
   ScoreTable saved;
