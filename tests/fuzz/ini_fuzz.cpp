@@ -6,7 +6,8 @@
 //  - a key that was not written reads as it did before the writes;
 //  - every line of the original text survives, in order, except for the values of written keys;
 //  - the file after IniFile's writes holds exactly the text the text functions give;
-//  - integers round-trip through ParseIniInteger in decimal and both hexadecimal forms.
+//  - integers round-trip through ParseIniInteger in decimal and both hexadecimal forms;
+//  - the game's own reads of the file (settings, Top 10 table) give what the text holds.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include "fuzz_support.h"
 #include "ini_input.h"
 #include "store/inifile.h"
+#include "store/settings.h"
+#include "store/top10.h"
 
 namespace glintrow::fuzz {
 namespace {
@@ -104,6 +107,37 @@ void CheckIntegerRoundTrip(std::int32_t n) {
   Check(ParseIniInteger(sign + "0x" + hex) == n, "0x hex integer does not read back");
 }
 
+std::int32_t IntegerOr(std::string_view text, const std::string& section, const char* key,
+                       std::int32_t def) {
+  const std::optional<std::string> value = FindIniValue(text, section, key);
+  return value ? ParseIniInteger(*value).value_or(def) : def;
+}
+
+// The settings and the Top 10 table as the game reads them from the file, which holds text.
+void CheckGameReads(const std::filesystem::path& path, std::string_view text) {
+  const StoredSettings settings = ReadSettings(path);
+  for (int w = 0; w < 2; ++w) {
+    const char* key = w == 0 ? "Background0" : "Background1";
+    Check(settings.background[w] ==
+              FindIniValue(text, SettingsSection, key).value_or(DefaultPictureName(w)),
+          "a background setting reads wrong");
+  }
+  Check(settings.sound == (IntegerOr(text, SettingsSection, "Sound", 1) != 0),
+        "the Sound setting reads wrong");
+  Check(settings.music == (IntegerOr(text, SettingsSection, "Music", 1) != 0),
+        "the Music setting reads wrong");
+  ScoreTable table;
+  table.LoadScores(path);
+  for (int n = 1; n <= ScoreRows; ++n) {
+    const std::string section = "Player" + std::to_string(n);
+    const TScore& row = table.Rows()[n - 1];
+    Check(row.Name == FindIniValue(text, section, "Name").value_or("noname"),
+          "a Top 10 name reads wrong");
+    Check(row.Level == IntegerOr(text, section, "Level", -9), "a Top 10 level reads wrong");
+    Check(row.Score == IntegerOr(text, section, "Score", -9), "a Top 10 score reads wrong");
+  }
+}
+
 struct Expected {
   std::string section;  // as last written
   std::string key;
@@ -185,7 +219,12 @@ void Run(const IniInput& input) {
     Fail("a write to a writable scratch file failed");
   }
 
+  if (input.writes.empty()) {
+    WriteBytes(path, text);
+    CheckGameReads(path, text);
+  }
   if (usedFile && !fileHoldsText) WriteBytes(path, text);
+  if (usedFile) CheckGameReads(path, text);
   for (const auto& [name, e] : model) {
     const std::optional<std::string> read = FindIniValue(text, e.section, e.key);
     Check(read.has_value(), "a written key is missing");
