@@ -109,6 +109,9 @@ TfrmMain::TfrmMain(QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   game_ = std::make_unique<Game>(*this);
+  sound_ = std::make_unique<GameSound>(this, [this](bool naturalEnd) {
+    Command([this, naturalEnd] { MediaPlayer1Notify(naturalEnd); });
+  });
   sprites_ = std::make_unique<Sprites>();
   renderer_ = std::make_unique<BoardRenderer>(*sprites_, game_->State());
   renderer_->SetScreen(this);
@@ -286,7 +289,7 @@ void TfrmMain::InitMainWindow() {
     Music1->setChecked(stored.music);
     lbPlayer[0]->hide();
     lbPlayer[1]->hide();
-    renderer_->SetSlide(w, PlainSlide(w));
+    LoadStartupSlide(w, storedBackground_[w]);
     game_->StartupReset();
   }
 }
@@ -323,7 +326,7 @@ void TfrmMain::FormClose() {
   // Sound, then Music. A failed write ends the handler here; the error box shows
   // it and the window still closes.
   WriteSoundMusic(SettingsPath(), Sound1->isChecked(), Music1->isChecked());
-  // The tune is closed here once music is kept.
+  sound_->MediaPlayer1().Close();
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
@@ -475,6 +478,43 @@ void TfrmMain::ShowResultLabels() {
   lbPlayer[1]->show();
 }
 
+// ---- Host: sound ---------------------------------------------------------------------
+
+void TfrmMain::PlaySoundEffect(const std::string& fileName) { sound_->PlaySoundEffect(fileName); }
+
+void TfrmMain::StartLevelTune(int level) { sound_->StartLevelTune(level); }
+
+void TfrmMain::StopMusic() { sound_->MediaPlayer1().Stop(); }
+
+void TfrmMain::PlayMusic() { sound_->MediaPlayer1().Play(); }
+
+void TfrmMain::Music1Click() {
+  // The menu has flipped the check mark already.
+  MediaPlayer& player = sound_->MediaPlayer1();
+  if (Music1->isChecked()) {
+    if (player.Mode() == TMPModes::mpPaused)
+      player.Resume();
+    else
+      StartLevelTune(game_->State().Level[0]);
+  } else if (player.Mode() == TMPModes::mpPlaying) {
+    player.Pause();
+  }
+}
+
+void TfrmMain::MediaPlayer1Notify(bool naturalEnd) {
+  const GameState& s = game_->State();
+  if (s.GameOver[0] || s.GameOver[1]) return;
+  // Only a tune that played to its end starts again. A request that the game cut
+  // short itself (the Pause command stops the tune) leaves the music silent until
+  // the pause is lifted, when the tune plays on from where it stopped.
+  if (!naturalEnd) return;
+  MediaPlayer& player = sound_->MediaPlayer1();
+  if (player.Mode() == TMPModes::mpStopped) {
+    player.SeekToStart();
+    player.Play();
+  }
+}
+
 // ---- Host: dialogs -----------------------------------------------------------------
 
 bool TfrmMain::ShowStartDialog() {
@@ -528,13 +568,5 @@ void TfrmMain::About1Click() {
 // Sound, music, the settings file, the Top 10 table, the other dialogs and the
 // background pictures arrive later. Until then these do nothing.
 
-void TfrmMain::PlaySoundEffect(const std::string&) {}
-void TfrmMain::StartLevelTune(int) {}
-void TfrmMain::StopMusic() {}
-void TfrmMain::PlayMusic() {}
-void TfrmMain::Music1Click() {}
-void TfrmMain::BackgroundPicture1Click() {}
-void TfrmMain::ChangeRightWindowPicture1Click() {}
-void TfrmMain::SettoDefault1Click() {}
 
 }  // namespace glintrow

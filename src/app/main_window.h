@@ -11,12 +11,14 @@
 #include <string>
 
 #include "app/wake_timer.h"
+#include "app/game_sound.h"
 #include "engine/game.h"
 #include "engine/host.h"
 #include "render/board_renderer.h"
 #include "render/sprites.h"
 
 class QAction;
+class QFileDialog;
 class QLabel;
 class QMenu;
 
@@ -46,6 +48,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   TfrmStartGame& startGameDialog() { return *frmStartGame_; }
   TfrmTop10& top10Dialog() { return *frmTop10_; }
   TfrmWin& winDialog() { return *frmWin_; }
+  GameSound& Sound() { return *sound_; }
   // True once the window has closed or the application is quitting: every wait
   // returns at once from then on.
   bool Quitting() const { return quitting_; }
@@ -154,12 +157,22 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void Content1Click();
   void HowToPlayer1Click();
   void About1Click();
+  // Background pictures: LoadSlide changes nothing unless the picture loads;
+  // ApplySlide also redraws the well and stores the name.
+  void LoadSlide(int p, const QString& name);
+  void ApplySlide(int p, const QString& name);
+  void LoadStartupSlide(int p, const std::string& stored);
+  void ChooseSlide(int p);
+  // The music player's report that a play request has ended.
+  void MediaPlayer1Notify(bool naturalEnd);
 
   // Sleeps on the event queue until an event has been handled or remainingUs
   // microseconds have passed, whichever comes first.
   void SleepOnEvents(std::uint32_t remainingUs);
 
   std::unique_ptr<Game> game_;
+  std::unique_ptr<GameSound> sound_;
+  QFileDialog* OpenDlg = nullptr;
   std::unique_ptr<Sprites> sprites_;
   std::unique_ptr<BoardRenderer> renderer_;
   TfrmStartGame* frmStartGame_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/fonts.h"
+#include "support/game_folder.h"
 
 namespace glintrow::testing {
 
@@ -13,6 +14,9 @@ QApplication& App() {
   static QApplication* app = [] {
     auto* created = new QApplication(argc, argv);
     InstallFontSubstitutions();
+    // Every window of the test program finds the game's files (its default
+    // pictures above all) in a copy of its own, and never writes the real SCORE.DAT.
+    static TempGameFolder folder;
     return created;
   }();
   return *app;

@@ -9,7 +9,7 @@
 
 namespace glintrow::testing {
 
-TempGameFolder::TempGameFolder() {
+TempGameFolder::TempGameFolder() : previous_(AppFolder()) {
   // Test programs are built in <build>/tests/app, the game in <build>/game.
   const QDir game(QCoreApplication::applicationDirPath() + QStringLiteral("/../../game"));
   for (const QFileInfo& file : game.entryInfoList(QDir::Files)) {
@@ -19,7 +19,7 @@ TempGameFolder::TempGameFolder() {
   SetAppFolderForTests(dir_.path());
 }
 
-TempGameFolder::~TempGameFolder() { SetAppFolderForTests(QString()); }
+TempGameFolder::~TempGameFolder() { SetAppFolderForTests(previous_); }
 
 std::string TempGameFolder::Settings() const {
   return dir_.filePath(QStringLiteral("SCORE.DAT")).toStdString();

@@ -26,7 +26,7 @@ namespace glintrow::testing {
 
 // Copies the built game's files (pictures, sounds, tunes, help page) into a
 // temporary folder and points the game at it; SCORE.DAT starts absent. The game
-// goes back to its own folder when this ends.
+// goes back to the folder it used before when this ends.
 class TempGameFolder {
  public:
   TempGameFolder();
@@ -39,6 +39,7 @@ class TempGameFolder {
 
  private:
   QTemporaryDir dir_;
+  QString previous_;
 };
 
 // Runs step with the active modal window as soon as it is a T (polling every few

@@ -1,0 +1,46 @@
+// The window's sound: effects played at once and the level tune with its player.
+// The tune loops by restarting itself when its play request ends at the end of
+// the tune; the end is reported on the GUI thread, through the event queue.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "audio/audio_device.h"
+#include "audio/media_player.h"
+#include "audio/sound_effects.h"
+
+namespace glintrow {
+
+class GameSound {
+ public:
+  // notify runs on the GUI thread (queued to receiver) whenever a play request
+  // ends; naturalEnd is true when the tune played to its end.
+  GameSound(QObject* receiver, std::function<void(bool naturalEnd)> notify);
+  ~GameSound();
+
+  // Plays AppFile(name) at once; a new effect cuts the one still playing.
+  void PlaySoundEffect(const std::string& fileName);
+
+  // Closes any open tune, opens the tune of player 0's level and plays it.
+  // Throws MediaPlayerError with the device's text when it cannot be opened.
+  void StartLevelTune(int level);
+
+  MediaPlayer& MediaPlayer1() { return *player_; }
+  SoundEffects& Effects() { return *effects_; }
+  AudioDevice& Device() { return *device_; }
+
+  // The tune file of a level: "m01.mid" for level 0 up to "m10.mid" for level 9.
+  static std::string TuneName(int level);
+
+ private:
+  std::unique_ptr<AudioDevice> device_;
+  std::unique_ptr<SoundEffects> effects_;
+  std::unique_ptr<MediaPlayer> player_;
+  std::thread::id guiThread_;
+};
+
+}  // namespace glintrow
