@@ -3,12 +3,39 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <cmath>
 #include <memory>
 
 #include "engine/random.h"
 #include "render/board_renderer.h"
 
 namespace glintrow {
+
+namespace {
+// A dark picture with soft bands, standing in for a background picture.
+QImage PlainSlide(int p) {
+  constexpr int kWidth = 576;
+  QImage slide(kWidth, 432, QImage::Format_RGB32);
+  // Left well leans to blue, right well to violet; the bands repeat three times
+  // across the width so the wrap of the scroll is seamless.
+  const double tint = p == 0 ? 0.0 : 1.0;
+  constexpr double kPi = 3.14159265358979323846;
+  for (int y = 0; y < 432; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(slide.scanLine(y));
+    const double down = static_cast<double>(y) / (432 - 1);
+    for (int x = 0; x < kWidth; ++x) {
+      const double across = 2.0 * kPi * x / kWidth;
+      const double band = 0.5 + 0.5 * std::sin(3.0 * across + 4.0 * down);
+      const double glow = (1.0 - down) * (0.55 + 0.45 * band);
+      const int r = static_cast<int>(8 + 28 * glow + 30 * tint * glow);
+      const int g = static_cast<int>(10 + 30 * glow * (1.0 - 0.5 * tint));
+      const int b = static_cast<int>(30 + 70 * glow);
+      line[x] = qRgb(r, g, b);
+    }
+  }
+  return slide;
+}
+}  // namespace
 namespace {
 
 struct Scene {

@@ -264,27 +264,5 @@ void TileBackdrop(QPainter& painter, QSize outer, const QImage& tile) {
     for (int j = 0; j < rows; ++j) painter.drawImage(i * tw, j * th, tile);
 }
 
-QImage PlainSlide(int p) {
-  constexpr int kWidth = 576;
-  QImage slide(kWidth, WellHeight, kBufferFormat);
-  // Left well leans to blue, right well to violet; the bands repeat three times
-  // across the width so the wrap of the scroll is seamless.
-  const double tint = p == 0 ? 0.0 : 1.0;
-  constexpr double kPi = 3.14159265358979323846;
-  for (int y = 0; y < WellHeight; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(slide.scanLine(y));
-    const double down = static_cast<double>(y) / (WellHeight - 1);
-    for (int x = 0; x < kWidth; ++x) {
-      const double across = 2.0 * kPi * x / kWidth;
-      const double band = 0.5 + 0.5 * std::sin(3.0 * across + 4.0 * down);
-      const double glow = (1.0 - down) * (0.55 + 0.45 * band);
-      const int r = static_cast<int>(8 + 28 * glow + 30 * tint * glow);
-      const int g = static_cast<int>(10 + 30 * glow * (1.0 - 0.5 * tint));
-      const int b = static_cast<int>(30 + 70 * glow);
-      line[x] = qRgb(r, g, b);
-    }
-  }
-  return slide;
-}
 
 }  // namespace glintrow

@@ -108,6 +108,6 @@ void DrawMasked(QImage& target, QPoint at, const QImage& sprite);
 
 // A stand-in well picture until real pictures are loaded: a dark gradient with soft
 // bands, seamless across its width so the scroll shows no seam.
-QImage PlainSlide(int p);
+
 
 }  // namespace glintrow
