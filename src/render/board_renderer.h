@@ -106,8 +106,4 @@ void TileBackdrop(QPainter& painter, QSize outer, const QImage& tile);
 // all others are copied as they are. Clips at the image's edges.
 void DrawMasked(QImage& target, QPoint at, const QImage& sprite);
 
-// A stand-in well picture until real pictures are loaded: a dark gradient with soft
-// bands, seamless across its width so the scroll shows no seam.
-
-
 }  // namespace glintrow
