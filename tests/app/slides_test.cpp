@@ -1,0 +1,161 @@
+// The wells' background pictures: start-up loading and the three Options commands.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "app/main_window.h"
+#include "app/paths.h"
+#include "render/jpeg.h"
+#include "store/inifile.h"
+#include "store/settings.h"
+#include "support/app_support.h"
+#include "support/game_folder.h"
+
+namespace glintrow {
+namespace {
+
+using testing::App;
+using testing::TempGameFolder;
+using testing::WhenModal;
+using testing::WhenShown;
+
+class SlidesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    folder_ = std::make_unique<TempGameFolder>();
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(QColor(40, 90, 160));
+    QFile jpeg(Path("photo.jpg"));
+    ASSERT_TRUE(jpeg.open(QIODevice::WriteOnly));
+    jpeg.write(EncodeJpeg(picture));
+    jpeg.close();
+    ASSERT_TRUE(QImage(320, 200, QImage::Format_RGB32).save(Path("small.bmp"), "BMP"));
+  }
+  void TearDown() override {
+    window_.reset();
+    folder_.reset();
+  }
+  QString Path(const char* name) const { return folder_->Path() + QLatin1Char('/') + name; }
+  TfrmMain& Window() {
+    if (!window_) window_ = std::make_unique<TfrmMain>();
+    return *window_;
+  }
+  void Restart() {
+    window_.reset();
+    Window();
+  }
+  int SlideWidth(int p) { return Window().renderer().Slide(p).width(); }
+  std::string Stored(const char* key) {
+    return IniFile(folder_->Settings()).ReadString("Settings", key, "(missing)");
+  }
+  // Picks a file in the next open dialog, or cancels it with an empty name.
+  void PickNext(const QString& file) {
+    WhenShown<QFileDialog>(&Window(), [file](QFileDialog* dialog) {
+      if (file.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      // The file shows only under its own type's filter, as for a player.
+      for (const QString& filter : dialog->nameFilters())
+        if (filter.contains(QStringLiteral("*.") + file.section(QLatin1Char('.'), -1)))
+          dialog->selectNameFilter(filter);
+      // Typed into the name field, as a player would.
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->setText(file);
+      else
+        dialog->selectFile(file);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+  }
+  // Catches the next error box's text.
+  void CatchErrorBox(QString& text) {
+    WhenModal(&Window(), [&text](QWidget* dialog) {
+      if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        text = box->text();
+        box->accept();
+      }
+    });
+  }
+
+  std::unique_ptr<TempGameFolder> folder_;
+  std::unique_ptr<TfrmMain> window_;
+};
+
+TEST_F(SlidesTest, DefaultsAtFirstStartWriteNothing) {
+  EXPECT_EQ(SlideWidth(0), 576);  // DEFAULT1.JPG, 4:3
+  EXPECT_EQ(SlideWidth(1), 768);  // DEFAULT2.JPG, 16:9
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder_->Settings())));
+}
+
+TEST_F(SlidesTest, APickedJpegAndBitmapShowAndSurviveARestart) {
+  PickNext(Path("photo.jpg"));
+  Window().BackgroundPicture1->trigger();
+  EXPECT_EQ(SlideWidth(0), 576);
+  EXPECT_EQ(Stored("Background0"), Path("photo.jpg").toStdString());
+  PickNext(Path("small.bmp"));
+  Window().ChangeRightWindowPicture1->trigger();
+  EXPECT_EQ(SlideWidth(1), 691);
+  EXPECT_EQ(Stored("Background1"), Path("small.bmp").toStdString());
+
+  Restart();
+  EXPECT_EQ(SlideWidth(0), 576);
+  EXPECT_EQ(SlideWidth(1), 691);
+  EXPECT_NEAR(Window().renderer().Slide(0).pixelColor(10, 10).blue(), 160, 8)
+      << "the picked picture, not the default";
+}
+
+TEST_F(SlidesTest, CancellingTheDialogChangesAndWritesNothing) {
+  PickNext(QString());
+  Window().BackgroundPicture1->trigger();
+  EXPECT_EQ(SlideWidth(0), 576);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder_->Settings())));
+}
+
+TEST_F(SlidesTest, AFailedPictureKeepsTheOldOneAndWritesNothing) {
+  QString shown;
+  QFile::copy(Path("photo.jpg"), Path("anim.gif"));
+  PickNext(Path("anim.gif"));
+  CatchErrorBox(shown);
+  Window().ChangeRightWindowPicture1->trigger();
+  // ")" sorts before ".", so the box adds no full stop.
+  EXPECT_EQ(shown, QStringLiteral("Unknown picture file extension (.gif)"));
+  EXPECT_EQ(SlideWidth(1), 768);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder_->Settings())));
+}
+
+TEST_F(SlidesTest, ChangeToDefaultsStoresTheTwoBareNames) {
+  PickNext(Path("photo.jpg"));
+  Window().BackgroundPicture1->trigger();
+  Window().SettoDefault1->trigger();
+  EXPECT_EQ(Stored("Background0"), "DEFAULT1.JPG");
+  EXPECT_EQ(Stored("Background1"), "DEFAULT2.JPG");
+}
+
+TEST_F(SlidesTest, ALeftFailureEndsChangeToDefaults) {
+  Window();
+  ASSERT_TRUE(QFile::remove(Path("DEFAULT1.JPG")));
+  QString shown;
+  CatchErrorBox(shown);
+  Window().SettoDefault1->trigger();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Cannot open file "))) << shown.toStdString();
+  EXPECT_EQ(Stored("Background0"), "(missing)");
+  EXPECT_EQ(Stored("Background1"), "(missing)") << "the right picture is not tried";
+}
+
+TEST_F(SlidesTest, ADeletedStoredPictureFallsBackAndItsNameStays) {
+  PickNext(Path("small.bmp"));
+  Window().BackgroundPicture1->trigger();
+  ASSERT_EQ(SlideWidth(0), 691);
+  ASSERT_TRUE(QFile::remove(Path("small.bmp")));
+  Restart();
+  EXPECT_EQ(SlideWidth(0), 576);
+  EXPECT_EQ(Stored("Background0"), Path("small.bmp").toStdString());
+}
+
+}  // namespace
+}  // namespace glintrow
