@@ -122,6 +122,9 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   // Microseconds on a monotonic clock that wraps at 32 bits; the waits measure on it.
   virtual std::uint32_t WaitClockUs() const;
 
+  // The Start command: the dialog, then the game, which runs until it ends.
+  virtual void StartClick();
+
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -144,7 +147,6 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   template <typename Handler>
   void Command(Handler&& handler);
 
-  void StartClick();
   void Stop1Click();
   void Pause1Click();
   void Exit1Click();
