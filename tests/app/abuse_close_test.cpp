@@ -4,7 +4,6 @@
 // quits only once; the child must end by itself, with exit code 0, within the
 // time allowed.
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -34,7 +33,7 @@ constexpr int kChildTimeLimitMs = 60000;
 
 // The child's side: play, close at the seed's moment, and let the program end.
 int RunChild(unsigned seed) {
-  QApplication &app = App();
+  QApplication& app = App();
   app.setQuitOnLastWindowClosed(true);
   QTemporaryDir folder;
   std::mt19937 rng(seed);
@@ -43,7 +42,7 @@ int RunChild(unsigned seed) {
   window.show();
   Monkey::Options options;
   options.seed = seed;
-  options.scriptMs = kChildTimeLimitMs; // the close comes long before
+  options.scriptMs = kChildTimeLimitMs;  // the close comes long before
   options.watchdogMs = kChildTimeLimitMs;
   options.closeAtMs = std::uniform_int_distribution<int>(150, 4000)(rng);
   options.closeOnlyWithModal = seed % 2 == 0;
@@ -59,36 +58,28 @@ int RunChild(unsigned seed) {
   const int code = app.exec();
 
   int failures = 0;
-  auto fail = [&](const std::string &what) {
+  auto fail = [&](const std::string& what) {
     ++failures;
     std::printf("FAULT: %s\n", what.c_str());
   };
-  if (code != 0)
-    fail("the application's exit code is " + std::to_string(code));
-  if (!window.closed)
-    fail("the program ended before the close");
-  if (window.isVisible())
-    fail("the window is still shown");
-  if (window.startsRunning != 0)
-    fail("a Start command had not returned");
-  if (window.dialogsAfterClose != 0)
-    fail("a game's dialog came up after the close");
-  if (!monkey.insanity.empty())
-    fail("insane state: " + monkey.insanity);
+  if (code != 0) fail("the application's exit code is " + std::to_string(code));
+  if (!window.closed) fail("the program ended before the close");
+  if (window.isVisible()) fail("the window is still shown");
+  if (window.startsRunning != 0) fail("a Start command had not returned");
+  if (window.dialogsAfterClose != 0) fail("a game's dialog came up after the close");
+  if (!window.insanity().empty()) fail("insane state: " + window.insanity());
   ScoreTable table;
   table.LoadScores(AppFile(QStringLiteral("SCORE.DAT")).toStdString());
   for (int row = 1; row < ScoreRows; ++row)
-    if (table.Rows()[row - 1].Score < table.Rows()[row].Score)
-      fail("Top 10 out of order");
-  std::printf("seed %u: closed %s at %d ms%s after %d keys, %d commands (%d "
-              "Starts inside a game), "
-              "%d cells shrunk\n",
-              seed, window.closedInClear ? "in a clear animation" : "on a step",
-              int(window.closedAtMs),
-              monkey.closedWithModal ? " with a box up" : "", monkey.keys,
-              monkey.commands, monkey.nestedStarts, window.shrinks);
-  for (const std::string &line : monkey.log)
-    std::printf("  %s\n", line.c_str());
+    if (table.Rows()[row - 1].Score < table.Rows()[row].Score) fail("Top 10 out of order");
+  std::printf(
+      "seed %u: closed %s at %d ms%s after %d keys, %d commands (%d "
+      "Starts inside a game), "
+      "%d cells shrunk\n",
+      seed, window.closedInClear ? "in a clear animation" : "on a step", int(window.closedAtMs),
+      monkey.closedWithModal ? " with a box up" : "", monkey.keys, monkey.commands,
+      monkey.nestedStarts, window.shrinks);
+  for (const std::string& line : monkey.log) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
   return failures == 0 ? 0 : 3;
 }
@@ -103,29 +94,24 @@ ChildResult RunSeedInChild(unsigned seed) {
   char outputName[] = "/tmp/glintrow_abuse_close_XXXXXX";
   const int output = mkstemp(outputName);
   ChildResult result;
-  if (output < 0)
-    return result;
+  if (output < 0) return result;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(output, STDOUT_FILENO);
     dup2(output, STDERR_FILENO);
     setenv(kSeedVariable, std::to_string(seed).c_str(), 1);
-    execl("/proc/self/exe", "abuse_close_child",
-          "--gtest_filter=AbuseCloseTest.*", nullptr);
+    execl("/proc/self/exe", "abuse_close_child", "--gtest_filter=AbuseCloseTest.*", nullptr);
     _exit(127);
   }
   close(output);
-  if (pid < 0)
-    return result;
+  if (pid < 0) return result;
   // Sleep until the child ends or its time is up.
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   pollfd wait{pidfd, POLLIN, 0};
   result.ended = pidfd >= 0 && poll(&wait, 1, kChildTimeLimitMs + 20000) == 1;
-  if (!result.ended)
-    kill(pid, SIGKILL);
+  if (!result.ended) kill(pid, SIGKILL);
   waitpid(pid, &result.status, 0);
-  if (pidfd >= 0)
-    close(pidfd);
+  if (pidfd >= 0) close(pidfd);
   std::ifstream in(outputName);
   std::ostringstream text;
   text << in.rdbuf();
@@ -135,29 +121,23 @@ ChildResult RunSeedInChild(unsigned seed) {
 }
 
 TEST(AbuseCloseTest, ClosingAtARandomMomentEndsTheProgram) {
-  if (const char *seed = std::getenv(kSeedVariable)) {
+  if (const char* seed = std::getenv(kSeedVariable)) {
     // Inside the child: its verdict is its exit code.
     std::exit(RunChild(static_cast<unsigned>(std::strtoul(seed, nullptr, 10))));
   }
   for (unsigned seed = 1; seed <= 8; ++seed) {
     const ChildResult child = RunSeedInChild(seed);
-    ASSERT_TRUE(child.ended) << "seed " << seed << ": the program did not end\n"
-                             << child.output;
+    ASSERT_TRUE(child.ended) << "seed " << seed << ": the program did not end\n" << child.output;
     EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
-        << "seed " << seed << ": "
-        << (WIFSIGNALED(child.status) ? "killed by signal " : "exit ")
-        << (WIFSIGNALED(child.status) ? WTERMSIG(child.status)
-                                      : WEXITSTATUS(child.status))
-        << "\n"
+        << "seed " << seed << ": " << (WIFSIGNALED(child.status) ? "killed by signal " : "exit ")
+        << (WIFSIGNALED(child.status) ? WTERMSIG(child.status) : WEXITSTATUS(child.status)) << "\n"
         << child.output;
     // The first line of the child's report, for the log.
     const std::size_t at = child.output.find("seed ");
     if (at != std::string::npos)
-      std::printf(
-          "%s\n",
-          child.output.substr(at, child.output.find('\n', at) - at).c_str());
+      std::printf("%s\n", child.output.substr(at, child.output.find('\n', at) - at).c_str());
   }
 }
 
-} // namespace
-} // namespace glintrow
+}  // namespace
+}  // namespace glintrow

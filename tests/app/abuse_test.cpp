@@ -23,11 +23,10 @@ using testing::MakePictureFiles;
 using testing::Monkey;
 
 // Every message box the player can bring up with these commands and files.
-bool ExpectedBoxText(const std::string &text) {
+bool ExpectedBoxText(const std::string& text) {
   static const QRegularExpression kTexts[] = {
       QRegularExpression(QStringLiteral("^Please enter a valid name\\.?$")),
-      QRegularExpression(
-          QStringLiteral("^Unknown picture file extension \\(\\.[^)]*\\)$")),
+      QRegularExpression(QStringLiteral("^Unknown picture file extension \\(\\.[^)]*\\)$")),
       QRegularExpression(QStringLiteral("^Cannot open file .+$")),
       QRegularExpression(QStringLiteral("^JPEG error #\\d+$")),
       QRegularExpression(QStringLiteral("^Bitmap image is not valid$")),
@@ -35,24 +34,21 @@ bool ExpectedBoxText(const std::string &text) {
   const QString t = QString::fromStdString(text);
   // The error box ends a message with a full stop.
   const QString message = t.endsWith(QLatin1Char('.')) ? t.chopped(1) : t;
-  for (const QRegularExpression &re : kTexts)
-    if (re.match(message).hasMatch())
-      return true;
+  for (const QRegularExpression& re : kTexts)
+    if (re.match(message).hasMatch()) return true;
   return false;
 }
 
-std::string Tail(const std::vector<std::string> &log) {
+std::string Tail(const std::vector<std::string>& log) {
   std::string out;
-  for (const std::string &line : log)
-    out += "  " + line + "\n";
+  for (const std::string& line : log) out += "  " + line + "\n";
   return out;
 }
 
 class AbuseTest : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(AbuseTest, TheWindowSurvivesAPlayerWhoMashesEverything) {
-  App().setQuitOnLastWindowClosed(
-      false); // the next seed gets a window of its own
+  App().setQuitOnLastWindowClosed(false);  // the next seed gets a window of its own
   const unsigned seed = GetParam();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -71,19 +67,14 @@ TEST_P(AbuseTest, TheWindowSurvivesAPlayerWhoMashesEverything) {
   monkey.Start();
   loop.exec();
 
-  const std::string trail =
-      "seed " + std::to_string(seed) + ", last steps:\n" + Tail(monkey.log);
+  const std::string trail = "seed " + std::to_string(seed) + ", last steps:\n" + Tail(monkey.log);
   EXPECT_FALSE(monkey.watchdogFired) << trail;
-  EXPECT_EQ(monkey.insanity, "") << trail;
+  EXPECT_EQ(window.insanity(), "") << trail;
   EXPECT_EQ(window.startsRunning, 0) << "a game did not end\n" << trail;
-  EXPECT_TRUE(window.state().GameOver[0] && window.state().GameOver[1])
-      << trail;
-  for (const std::string &kind : monkey.unknownBoxes)
-    ADD_FAILURE() << "unexpected box " << kind;
-  for (const std::string &text : monkey.boxTexts)
-    EXPECT_TRUE(ExpectedBoxText(text))
-        << "unexpected message \"" << text << "\"\n"
-        << trail;
+  EXPECT_TRUE(window.state().GameOver[0] && window.state().GameOver[1]) << trail;
+  for (const std::string& kind : monkey.unknownBoxes) ADD_FAILURE() << "unexpected box " << kind;
+  for (const std::string& text : monkey.boxTexts)
+    EXPECT_TRUE(ExpectedBoxText(text)) << "unexpected message \"" << text << "\"\n" << trail;
 
   // The monkey really played: many keys, games started and some of them nested.
   EXPECT_GT(monkey.keys, 1000);
@@ -94,21 +85,21 @@ TEST_P(AbuseTest, TheWindowSurvivesAPlayerWhoMashesEverything) {
   ScoreTable table;
   table.LoadScores(AppFile(QStringLiteral("SCORE.DAT")).toStdString());
   for (int row = 1; row < ScoreRows; ++row)
-    EXPECT_GE(table.Rows()[row - 1].Score, table.Rows()[row].Score)
-        << "row " << row + 1;
+    EXPECT_GE(table.Rows()[row - 1].Score, table.Rows()[row].Score) << "row " << row + 1;
 
   // And the window still works: a paint, then it closes without a box.
   window.repaint();
   EXPECT_TRUE(window.close());
 
-  std::printf("seed %u: %d keys, %d commands (%d Starts inside a game), %d "
-              "paints, %d boxes "
-              "answered, %d cells shrunk\n",
-              seed, monkey.keys, monkey.commands, monkey.nestedStarts,
-              monkey.paints, monkey.answered, window.shrinks);
+  std::printf(
+      "seed %u: %d keys, %d commands (%d Starts inside a game), %d "
+      "paints, %d boxes "
+      "answered, %d cells shrunk\n",
+      seed, monkey.keys, monkey.commands, monkey.nestedStarts, monkey.paints, monkey.answered,
+      window.shrinks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AbuseTest, ::testing::Values(1u, 2u, 3u, 4u));
 
-} // namespace
-} // namespace glintrow
+}  // namespace
+}  // namespace glintrow

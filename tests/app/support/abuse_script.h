@@ -22,7 +22,6 @@
 #include <array>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,43 +34,43 @@
 #include "app/top10.h"
 #include "app/win.h"
 #include "render/jpeg.h"
+#include "sim.h"
 
 namespace glintrow::testing {
 
 // The real window, counting the games that run inside Start and repainting in
 // the middle of clear animations now and then.
 class AbusedWindow : public TfrmMain {
-public:
-  AbusedWindow() { clock.start(); }
+ public:
+  AbusedWindow() {
+    clock.start();
+    game().SetObserver(&checker_);
+  }
+  ~AbusedWindow() override { game().SetObserver(nullptr); }
   void StartClick() override {
     ++startsRunning;
     TfrmMain::StartClick();
     --startsRunning;
   }
-  void closeEvent(QCloseEvent *event) override {
-    if (closedAtMs < 0)
-      closedAtMs = clock.elapsed();
+  void closeEvent(QCloseEvent* event) override {
+    if (closedAtMs < 0) closedAtMs = clock.elapsed();
     TfrmMain::closeEvent(event);
   }
   bool ShowStartDialog() override {
     ++startDialogs;
-    if (closed)
-      ++dialogsAfterClose;
+    if (closed) ++dialogsAfterClose;
     return TfrmMain::ShowStartDialog();
   }
   std::string ShowCongratulations() override {
-    if (closed)
-      ++dialogsAfterClose;
+    if (closed) ++dialogsAfterClose;
     return TfrmMain::ShowCongratulations();
   }
   void ShowTop10() override {
-    if (closed)
-      ++dialogsAfterClose;
+    if (closed) ++dialogsAfterClose;
     TfrmMain::ShowTop10();
   }
   void ShowGameOverDialog() override {
-    if (closed)
-      ++dialogsAfterClose;
+    if (closed) ++dialogsAfterClose;
     TfrmMain::ShowGameOverDialog();
   }
   void ShrinkCell(int p, int col, int row, int step) override {
@@ -82,76 +81,52 @@ public:
       closedInClear = true;
       close();
     }
-    if (paintDuringClears && shrinks % 7 == 0) {
+    if (shrinks % 7 == 0) {
       repaint();
       pbWindow[p]->update();
     }
   }
 
-  int startsRunning = 0; // Start commands that have not returned yet
+  int startsRunning = 0;  // Start commands that have not returned yet
   int startDialogs = 0;
   int dialogsAfterClose = 0;
   int shrinks = 0;
   bool closed = false;
-  bool paintDuringClears = true;
-  bool closeInClear =
-      false; // close the window in the middle of a clear animation
+  bool closeInClear = false;  // close the window in the middle of a clear animation
   bool closedInClear = false;
-  QElapsedTimer clock; // from the window's making
+  QElapsedTimer clock;  // from the window's making
   qint64 closedAtMs = -1;
+  // The first fault the simulator's checks find at the end of a tick, or "".
+  const std::string& insanity() const { return checker_.fault; }
+
+ private:
+  struct TickChecker : GameObserver {
+    explicit TickChecker(const Game& game) : game(game) {}
+    void OnTickEnd() override {
+      if (fault.empty()) fault = sim::CheckState(game);
+    }
+    const Game& game;
+    std::string fault;
+  };
+  TickChecker checker_{game()};
 };
 
-// Describes the first thing wrong with the state, or returns "".
-inline std::string InsaneState(const GameState &s) {
-  std::ostringstream out;
-  for (int p = 0; p < PlayerCount; ++p) {
-    for (int col = 0; col < BoardCols; ++col) {
-      for (int row = 0; row < BoardRows; ++row) {
-        const TCell &c = s.Board[p](col, row);
-        if (c.Kind > 7 ||
-            (c.Occupied() && (c.Color < 0 || c.Color >= ColorCount)) ||
-            c.Frame < 0 || c.Frame > 3) {
-          out << "well " << p << " cell (" << col << ',' << row << ") kind "
-              << int(c.Kind) << " colour " << c.Color << " frame " << c.Frame;
-          return out.str();
-        }
-      }
-    }
-    for (const TFallingGem *g :
-         {&s.CurrentPair[p].Pivot, &s.CurrentPair[p].Partner}) {
-      if (g->Kind > 7 ||
-          (g->Kind != gkEmpty && (g->Color < 0 || g->Color >= ColorCount)) ||
-          g->Frame < 0 || g->Frame > 3) {
-        out << "well " << p << " falling gem kind " << int(g->Kind)
-            << " colour " << g->Color << " frame " << g->Frame;
-        return out.str();
-      }
-    }
-  }
-  return {};
-}
-
 // Bad and good pictures for the picture commands, in folder.
-inline std::vector<QString> MakePictureFiles(const QString &folder,
-                                             std::mt19937 &rng) {
-  auto path = [&](const char *name) {
-    return folder + QLatin1Char('/') + name;
-  };
+inline std::vector<QString> MakePictureFiles(const QString& folder, std::mt19937& rng) {
+  auto path = [&](const char* name) { return folder + QLatin1Char('/') + name; };
   QImage picture(320, 240, QImage::Format_RGB32);
   picture.fill(QColor(30, 120, 60));
   const QByteArray jpeg = EncodeJpeg(picture);
-  auto write = [](const QString &name, const QByteArray &bytes) {
+  auto write = [](const QString& name, const QByteArray& bytes) {
     QFile file(name);
-    if (file.open(QIODevice::WriteOnly))
-      file.write(bytes);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
   };
   write(path("good.jpg"), jpeg);
-  write(path("anim.gif"), jpeg); // a name the game does not read
-  write(path("half.jpg"), jpeg.left(jpeg.size() / 2)); // cut short
+  write(path("anim.gif"), jpeg);                        // a name the game does not read
+  write(path("half.jpg"), jpeg.left(jpeg.size() / 2));  // cut short
   write(path("empty.jpg"), {});
   QByteArray noise(4096, '\0');
-  for (char &c : noise)
-    c = static_cast<char>(rng() & 0xff);
+  for (char& c : noise) c = static_cast<char>(rng() & 0xff);
   write(path("noise.jpg"), noise);
   write(path("noise.bmp"), noise);
   write(path("noise.jpeg"), QByteArray("\xff\xd8\xff") + noise);
@@ -164,12 +139,12 @@ inline std::vector<QString> MakePictureFiles(const QString &folder,
 // run ends by itself: the script's time is up (or the watchdog's), every game
 // is stopped, every box answered, then `done` is called.
 class Monkey {
-public:
+ public:
   struct Options {
     unsigned seed = 1;
-    int scriptMs = 8000;     // random steps for this long
-    bool untilClear = false; // and on until a clear animation has run
-    int watchdogMs = 60000;  // then the run is a failure and is wound down
+    int scriptMs = 8000;      // random steps for this long
+    bool untilClear = false;  // and on until a clear animation has run
+    int watchdogMs = 60000;   // then the run is a failure and is wound down
     std::vector<QString> pictures;
     // Called on a step once the script has run closeAtMs (if >= 0); it closes
     // the window, possibly while a box is up.
@@ -177,9 +152,8 @@ public:
     bool closeOnlyWithModal = false;
   };
 
-  Monkey(AbusedWindow &window, Options options, std::function<void()> done)
-      : w_(window), o_(std::move(options)), rng_(o_.seed),
-        done_(std::move(done)) {}
+  Monkey(AbusedWindow& window, Options options, std::function<void()> done)
+      : w_(window), o_(std::move(options)), rng_(o_.seed), done_(std::move(done)) {}
 
   void Start() {
     clock_.start();
@@ -190,46 +164,35 @@ public:
 
   // Figures for the report.
   int keys = 0, commands = 0, paints = 0, answered = 0, nestedStarts = 0;
-  std::string insanity; // the first insane state seen
   bool watchdogFired = false;
   bool closedWithModal = false;
-  std::vector<std::string> log; // the last commands, for failure messages
+  std::vector<std::string> log;  // the last commands, for failure messages
 
-private:
+ private:
   int Rand(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   bool Chance(int percent) { return Rand(100) < percent; }
-  void Later(int ms, std::function<void()> f) {
-    QTimer::singleShot(ms, &w_, std::move(f));
-  }
+  void Later(int ms, std::function<void()> f) { QTimer::singleShot(ms, &w_, std::move(f)); }
   void Note(std::string what) {
     log.push_back(std::to_string(clock_.elapsed()) + "ms " + what);
-    if (log.size() > 40)
-      log.erase(log.begin());
+    if (log.size() > 40) log.erase(log.begin());
   }
-  void Command(QAction *action) {
+  void Command(QAction* action) {
     ++commands;
     Note(action->text().toStdString());
-    if (action == w_.Start1 && w_.startsRunning > 0)
-      ++nestedStarts;
+    if (action == w_.Start1 && w_.startsRunning > 0) ++nestedStarts;
     action->trigger();
   }
   bool Winding() const { return winding_; }
-  void Check() {
-    if (insanity.empty())
-      insanity = InsaneState(w_.state());
-  }
 
   void Step() {
-    Check();
     const qint64 now = clock_.elapsed();
     if (now >= o_.watchdogMs && !watchdogFired) {
       watchdogFired = true;
-      ADD_FAILURE() << "seed " << o_.seed << ": still running after " << now
-                    << " ms";
+      ADD_FAILURE() << "seed " << o_.seed << ": still running after " << now << " ms";
       winding_ = true;
     }
     if (!w_.closed && o_.closeAtMs >= 0 && now >= o_.closeAtMs) {
-      QWidget *modal = QApplication::activeModalWidget();
+      QWidget* modal = QApplication::activeModalWidget();
       if (!o_.closeOnlyWithModal || modal || now >= o_.closeAtMs + 3000) {
         closedWithModal = modal != nullptr;
         Note(modal ? "close with a box up" : "close");
@@ -239,8 +202,7 @@ private:
     }
     // With untilClear the script runs on (up to three times as long) until a
     // clear animation has run, so that every seed abuses one.
-    if (now >= o_.scriptMs &&
-        (!o_.untilClear || w_.shrinks > 0 || now >= 3 * o_.scriptMs))
+    if (now >= o_.scriptMs && (!o_.untilClear || w_.shrinks > 0 || now >= 3 * o_.scriptMs))
       winding_ = true;
     if (winding_) {
       WindDown();
@@ -268,24 +230,20 @@ private:
   }
 
   void Key() {
-    static const int kPlayKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
-                                    Qt::Key_Down, Qt::Key_A,     Qt::Key_D,
-                                    Qt::Key_W,    Qt::Key_S};
-    static const int kOtherKeys[] = {
-        Qt::Key_Space, Qt::Key_Return, Qt::Key_Q,   Qt::Key_1,  Qt::Key_F1,
-        Qt::Key_F8,    Qt::Key_F9,     Qt::Key_Tab, Qt::Key_Alt};
+    static const int kPlayKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
+                                    Qt::Key_A,    Qt::Key_D,     Qt::Key_W,  Qt::Key_S};
+    static const int kOtherKeys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Q,
+                                     Qt::Key_1,     Qt::Key_F1,     Qt::Key_F8,
+                                     Qt::Key_F9,    Qt::Key_Tab,    Qt::Key_Alt};
     // Mostly the game's keys; now and then another; rarely Start (F2), Stop
     // (F3) or Pause (F4 or Escape), which would otherwise end or freeze every
     // game within a second.
     int key = kPlayKeys[Rand(std::size(kPlayKeys))];
-    if (Chance(4))
-      key = kOtherKeys[Rand(std::size(kOtherKeys))];
+    if (Chance(4)) key = kOtherKeys[Rand(std::size(kOtherKeys))];
     if (Rand(10000) < 3)
-      key = std::array{Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,
-                       Qt::Key_Escape}[Rand(4)];
+      key = std::array{Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_Escape}[Rand(4)];
     // F2 starts a game in a game; keep the nesting shallow.
-    if (key == Qt::Key_F2 && w_.startsRunning >= 2)
-      key = Qt::Key_Down;
+    if (key == Qt::Key_F2 && w_.startsRunning >= 2) key = Qt::Key_Down;
     const Qt::KeyboardModifiers mods =
         Chance(10) ? Qt::KeyboardModifiers(Qt::ShiftModifier) : Qt::NoModifier;
     ++keys;
@@ -293,8 +251,7 @@ private:
       // Through the window system: blocked by an open box, shortcuts work.
       const bool repeat = Chance(10);
       QTest::keyPress(w_.windowHandle(), Qt::Key(key), mods);
-      if (!repeat)
-        QTest::keyRelease(w_.windowHandle(), Qt::Key(key), mods);
+      if (!repeat) QTest::keyRelease(w_.windowHandle(), Qt::Key(key), mods);
     } else if (!QApplication::activeModalWidget()) {
       QKeyEvent press(QEvent::KeyPress, key, mods, QString(), Chance(10));
       QApplication::sendEvent(&w_, &press);
@@ -306,23 +263,23 @@ private:
   void Paint() {
     ++paints;
     switch (Rand(4)) {
-    case 0:
-      w_.repaint();
-      break;
-    case 1:
-      w_.update();
-      break;
-    case 2:
-      w_.pbWindow[Rand(2)]->repaint();
-      break;
-    default:
-      w_.pbNext[Rand(2)]->update();
-      break;
+      case 0:
+        w_.repaint();
+        break;
+      case 1:
+        w_.update();
+        break;
+      case 2:
+        w_.pbWindow[Rand(2)]->repaint();
+        break;
+      default:
+        w_.pbNext[Rand(2)]->update();
+        break;
     }
   }
 
   void RandomCommand() {
-    QAction *const all[] = {w_.Start1,
+    QAction* const all[] = {w_.Start1,
                             w_.Stop1,
                             w_.Pause1,
                             w_.Sound1,
@@ -334,16 +291,13 @@ private:
                             w_.Content1,
                             w_.HowToPlayer1,
                             w_.About1};
-    QAction *action = all[Rand(std::size(all))];
-    if (action == w_.Start1 && w_.startsRunning >= 3)
-      action = w_.Pause1;
+    QAction* action = all[Rand(std::size(all))];
+    if (action == w_.Start1 && w_.startsRunning >= 3) action = w_.Pause1;
     // Stop ends the games at once; keep it rarer so that games get played.
-    if (action == w_.Stop1 && !Chance(15))
-      action = w_.Sound1;
+    if (action == w_.Stop1 && !Chance(15)) action = w_.Sound1;
     Later(0, [this, action] {
       // A box may have come up meanwhile, and it shuts the menu.
-      if (!QApplication::activeModalWidget() && !w_.closed)
-        Command(action);
+      if (!QApplication::activeModalWidget() && !w_.closed) Command(action);
     });
   }
 
@@ -351,30 +305,25 @@ private:
   // meanwhile); the answer is queued so that a box the answer opens is answered
   // too.
   void Answer() {
-    Check();
-    QWidget *modal = QApplication::activeModalWidget();
+    QWidget* modal = QApplication::activeModalWidget();
     if (modal != seen_) {
       seen_ = modal;
       due_ = clock_.elapsed() + (Winding() ? 0 : Rand(40));
     }
-    if (modal && modal->isVisible() && clock_.elapsed() >= due_ &&
-        modal != answering_) {
+    if (modal && modal->isVisible() && clock_.elapsed() >= due_ && modal != answering_) {
       answering_ = modal;
       QPointer<QWidget> box(modal);
       Later(0, [this, box] {
-        if (box && box->isVisible())
-          AnswerBox(box);
-        if (answering_ == box.data())
-          answering_ = nullptr;
+        if (box && box->isVisible()) AnswerBox(box);
+        if (answering_ == box.data()) answering_ = nullptr;
       });
     }
-    if (!finished_)
-      Later(3, [this] { Answer(); });
+    if (!finished_) Later(3, [this] { Answer(); });
   }
 
-  void AnswerBox(QWidget *modal) {
+  void AnswerBox(QWidget* modal) {
     ++answered;
-    if (auto *start = dynamic_cast<TfrmStartGame *>(modal)) {
+    if (auto* start = dynamic_cast<TfrmStartGame*>(modal)) {
       if (Winding() || Chance(25)) {
         Note("start dialog: cancel");
         if (Chance(50))
@@ -388,7 +337,7 @@ private:
       start->cbGameLevel->setCurrentIndex(Rand(start->cbGameLevel->count()));
       Note("start dialog: start");
       start->btnStart->click();
-    } else if (auto *files = dynamic_cast<QFileDialog *>(modal)) {
+    } else if (auto* files = dynamic_cast<QFileDialog*>(modal)) {
       if (Winding() || Chance(20) || o_.pictures.empty()) {
         Note("file dialog: cancel");
         files->reject();
@@ -396,43 +345,36 @@ private:
       }
       const QString file = o_.pictures[Rand(o_.pictures.size())];
       Note("file dialog: " + file.section(QLatin1Char('/'), -1).toStdString());
-      for (const QString &filter : files->nameFilters())
-        if (filter.contains(QStringLiteral("*.") +
-                            file.section(QLatin1Char('.'), -1)))
+      for (const QString& filter : files->nameFilters())
+        if (filter.contains(QStringLiteral("*.") + file.section(QLatin1Char('.'), -1)))
           files->selectNameFilter(filter);
-      if (auto *edit =
-              files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+      if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         edit->setText(file);
       else
         files->selectFile(file);
       QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-    } else if (auto *win = dynamic_cast<TfrmWin *>(modal)) {
-      static const char *kNames[] = {"Ann",           "",   "   ",
-                                     "Zoë the Great", "\t", "B"};
-      const char *name = Winding() ? "End" : kNames[Rand(std::size(kNames))];
+    } else if (auto* win = dynamic_cast<TfrmWin*>(modal)) {
+      static const char* kNames[] = {"Ann", "", "   ", "Zoë the Great", "\t", "B"};
+      const char* name = Winding() ? "End" : kNames[Rand(std::size(kNames))];
       Note(std::string("name: '") + name + "'");
       win->edName->setText(QString::fromUtf8(name));
-      win->btnOK
-          ->click(); // a blank name brings a warning box, answered in turn
-    } else if (auto *top10 = dynamic_cast<TfrmTop10 *>(modal)) {
+      win->btnOK->click();  // a blank name brings a warning box, answered in turn
+    } else if (auto* top10 = dynamic_cast<TfrmTop10*>(modal)) {
       Note("top 10: ok");
-      if (!Winding() && Chance(10))
-        top10->btnClear->click();
+      if (!Winding() && Chance(10)) top10->btnClear->click();
       top10->btnOK->click();
-    } else if (auto *lose = dynamic_cast<TfrmLose *>(modal)) {
+    } else if (auto* lose = dynamic_cast<TfrmLose*>(modal)) {
       Note("game over: ok");
       lose->btnOK->click();
-    } else if (auto *about = dynamic_cast<TfrmAbout *>(modal)) {
+    } else if (auto* about = dynamic_cast<TfrmAbout*>(modal)) {
       Note("about: ok");
-      if (Chance(30))
-        QTest::mouseClick(about->lbSiteURL, Qt::LeftButton);
-      if (Chance(30))
-        QTest::mouseClick(about->lbEmail, Qt::LeftButton);
+      if (Chance(30)) QTest::mouseClick(about->lbSiteURL, Qt::LeftButton);
+      if (Chance(30)) QTest::mouseClick(about->lbEmail, Qt::LeftButton);
       about->btnOK->click();
-    } else if (auto *how = dynamic_cast<TfrmHow2Play *>(modal)) {
+    } else if (auto* how = dynamic_cast<TfrmHow2Play*>(modal)) {
       Note("how to play: ok");
       how->Button1->click();
-    } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       Note("message: " + box->text().toStdString());
       boxTexts.push_back(box->text().toStdString());
       box->accept();
@@ -446,19 +388,16 @@ private:
   // Stops every game, answers every box (cancelling new games), then ends the
   // run.
   void WindDown() {
-    const bool idle =
-        w_.startsRunning == 0 && !QApplication::activeModalWidget();
+    const bool idle = w_.startsRunning == 0 && !QApplication::activeModalWidget();
     if (idle) {
       finished_ = true;
-      Check();
       done_();
       return;
     }
     if (clock_.elapsed() >= o_.watchdogMs + 20000) {
-      ADD_FAILURE() << "seed " << o_.seed << ": the games would not end ("
-                    << w_.startsRunning << " Start commands running, game over "
-                    << w_.state().GameOver[0] << ' ' << w_.state().GameOver[1]
-                    << ", paused " << w_.Pause1->isChecked() << ")";
+      ADD_FAILURE() << "seed " << o_.seed << ": the games would not end (" << w_.startsRunning
+                    << " Start commands running, game over " << w_.state().GameOver[0] << ' '
+                    << w_.state().GameOver[1] << ", paused " << w_.Pause1->isChecked() << ")";
       finished_ = true;
       done_();
       return;
@@ -472,27 +411,26 @@ private:
     }
     if (clock_.elapsed() >= o_.watchdogMs && !watchdogFired) {
       watchdogFired = true;
-      ADD_FAILURE() << "seed " << o_.seed << ": still running after "
-                    << clock_.elapsed();
+      ADD_FAILURE() << "seed " << o_.seed << ": still running after " << clock_.elapsed();
     }
     Later(20, [this] { WindDown(); });
   }
 
-  AbusedWindow &w_;
+  AbusedWindow& w_;
   Options o_;
   std::mt19937 rng_;
   std::function<void()> done_;
   QElapsedTimer clock_;
   bool winding_ = false;
   bool finished_ = false;
-  QWidget *seen_ = nullptr;
-  QWidget *answering_ = nullptr;
+  QWidget* seen_ = nullptr;
+  QWidget* answering_ = nullptr;
   qint64 due_ = 0;
   qint64 lastStop_ = -1000;
 
-public:
+ public:
   std::vector<std::string> boxTexts;
   std::vector<std::string> unknownBoxes;
 };
 
-} // namespace glintrow::testing
+}  // namespace glintrow::testing
