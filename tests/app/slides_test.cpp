@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 
 #include "app/main_window.h"
@@ -19,6 +18,7 @@ namespace glintrow {
 namespace {
 
 using testing::App;
+using testing::ChooseFile;
 using testing::TempGameFolder;
 using testing::WhenModal;
 using testing::WhenShown;
@@ -60,16 +60,7 @@ class SlidesTest : public ::testing::Test {
         dialog->reject();
         return;
       }
-      // The file shows only under its own type's filter, as for a player.
-      for (const QString& filter : dialog->nameFilters())
-        if (filter.contains(QStringLiteral("*.") + file.section(QLatin1Char('.'), -1)))
-          dialog->selectNameFilter(filter);
-      // Typed into the name field, as a player would.
-      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        edit->setText(file);
-      else
-        dialog->selectFile(file);
-      QMetaObject::invokeMethod(dialog, "accept");
+      ChooseFile(dialog, file);
     });
   }
   // Catches the next error box's text.

@@ -35,6 +35,7 @@
 #include "app/win.h"
 #include "render/jpeg.h"
 #include "sim.h"
+#include "support/app_support.h"
 
 namespace glintrow::testing {
 
@@ -345,14 +346,7 @@ class Monkey {
       }
       const QString file = o_.pictures[Rand(o_.pictures.size())];
       Note("file dialog: " + file.section(QLatin1Char('/'), -1).toStdString());
-      for (const QString& filter : files->nameFilters())
-        if (filter.contains(QStringLiteral("*.") + file.section(QLatin1Char('.'), -1)))
-          files->selectNameFilter(filter);
-      if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        edit->setText(file);
-      else
-        files->selectFile(file);
-      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+      ChooseFile(files, file);
     } else if (auto* win = dynamic_cast<TfrmWin*>(modal)) {
       static const char* kNames[] = {"Ann", "", "   ", "Zoë the Great", "\t", "B"};
       const char* name = Winding() ? "End" : kNames[Rand(std::size(kNames))];

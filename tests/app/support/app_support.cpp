@@ -1,5 +1,7 @@
 #include "support/app_support.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "app/fonts.h"
@@ -30,6 +32,18 @@ void WhenModal(QObject* owner, std::function<void(QWidget*)> step, int triesLeft
       WhenModal(owner, std::move(step), triesLeft - 1);
     }
   });
+}
+
+void ChooseFile(QFileDialog* dialog, const QString& file) {
+  // The file shows only under its own type's filter.
+  for (const QString& filter : dialog->nameFilters())
+    if (filter.contains(QStringLiteral("*.") + file.section(QLatin1Char('.'), -1)))
+      dialog->selectNameFilter(filter);
+  if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    edit->setText(file);
+  else
+    dialog->selectFile(file);
+  QMetaObject::invokeMethod(dialog, "accept");
 }
 
 }  // namespace glintrow::testing

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <functional>
 
+class QFileDialog;
+
 namespace glintrow::testing {
 
 // The one application object of the test program (offscreen platform).
@@ -20,5 +22,9 @@ inline void After(QObject* owner, int ms, std::function<void()> step) {
 // Runs step as soon as a modal dialog is open (polling every few milliseconds),
 // with that dialog; gives up after about five seconds.
 void WhenModal(QObject* owner, std::function<void(QWidget*)> step, int triesLeft = 1000);
+
+// Chooses file in an open file dialog as a player would: its type's filter, the name
+// typed into the name field, then Open.
+void ChooseFile(QFileDialog* dialog, const QString& file);
 
 }  // namespace glintrow::testing
