@@ -318,6 +318,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormClose() {
+  game_->CancelPendingStart();
   GameState& s = game_->State();
   s.GameOver[0] = true;
   RedrawWell(0);

@@ -135,6 +135,18 @@ void RemoveMarked(TBoard& board) {
 
 void CollapseBoard(TBoard& board) {
   for (auto& column : board.cells) {
+    // A gem in flight is lifted out first and put back afterwards: the stack
+    // below may have grown into its cell.
+    int flightRow = -1;
+    TCell flight;
+    for (int row = 0; row < BoardRows; ++row)
+      if (column[row].Occupied() && column[row].Falling) {
+        flightRow = row;
+        flight = column[row];
+        column[row].Kind = gkEmpty;
+        column[row].Falling = false;
+        break;
+      }
     // Gathered from the bottom up and rewritten from the bottom, in place: a gem
     // only ever moves down, onto a row that has already been read.
     int write = BoardRows - 1;
@@ -147,12 +159,29 @@ void CollapseBoard(TBoard& board) {
       --write;
     }
     for (int row = write; row >= 0; --row) column[row].Kind = gkEmpty;
+    if (flightRow >= 0) {
+      // write is the lowest free row: the nearest free cell above the stack.
+      TCell& back = column[std::min(flightRow, write)];
+      back.Kind = flight.Kind;
+      back.Color = flight.Color;
+      back.Falling = true;
+    }
   }
 }
 
 void ClearCellFlags(TBoard& board) {
   for (auto& column : board.cells)
     for (auto& cell : column) {
+      cell.Visited = false;
+      cell.Marked = false;
+    }
+}
+
+void EmptyWell(TBoard& board) {
+  for (auto& column : board.cells)
+    for (auto& cell : column) {
+      cell.Kind = gkEmpty;
+      cell.Falling = false;
       cell.Visited = false;
       cell.Marked = false;
     }
@@ -185,9 +214,14 @@ void RotatePair(TPair& pair, const TBoard& board) {
   // A gem locks into the row below its recorded one, so a partner turned below a
   // pivot that already rests on the floor would end up under the floor.
   auto insideWell = [](int y) { return y / CellSize + 1 < BoardRows; };
+  // While the partner is between two rows it locks into the lower one, which must
+  // be free as well, as it must for a sideways move.
+  auto lockCellFree = [&](int col, int y) {
+    return y % CellSize == 0 || FreeCell(board, col, y / CellSize + 1);
+  };
   auto tryMove = [&](bool applies, int testCol, int testRow, int newCol, int newY) {
     if (!applies || !FreeCell(board, testCol, testRow) || !allowed(newCol, newY) ||
-        !insideWell(newY))
+        !insideWell(newY) || !lockCellFree(newCol, newY))
       return false;
     partner.Col = newCol;
     partner.Y = newY;
@@ -219,10 +253,10 @@ void MovePair(TPair& pair, const TBoard& board, int delta) {
 void MovePairLeft(TPair& pair, const TBoard& board) { MovePair(pair, board, -1); }
 void MovePairRight(TPair& pair, const TBoard& board) { MovePair(pair, board, +1); }
 
-bool AdvancePair(TPair& pair, TBoard& board, int speed) {
+TLockedGems AdvancePair(TPair& pair, TBoard& board, int speed) {
   // The landing test looks one row ahead, so no gem may fall further than a row.
   speed = std::min(speed, DropSpeed);
-  bool locked = false;
+  TLockedGems locked;
   auto advance = [&](TFallingGem& gem) {
     const int below = gem.Row() + 2;
     const bool supported = below >= BoardRows || Solid(board(gem.Col, below));
@@ -231,13 +265,21 @@ bool AdvancePair(TPair& pair, TBoard& board, int speed) {
       return;
     }
     if (gem.Landed) return;
+    // The cell above the support, or the nearest free one above it when a gem in
+    // flight or a gem the pair was turned beside already holds it.
+    int row = std::min(below - 1, BoardRows - 1);
+    while (row >= 0 && board(gem.Col, row).Occupied()) --row;
     gem.Landed = true;
-    TCell& cell = board(gem.Col, std::min(below - 1, BoardRows - 1));
+    if (row < 0) {
+      ++locked.Lost;  // a column full to the top: there is nowhere to put it
+      return;
+    }
+    TCell& cell = board(gem.Col, row);
     cell.Kind = gem.Kind;
     cell.Color = gem.Color;
     cell.Frame = gem.Frame;
     cell.Falling = false;
-    locked = true;
+    locked.Cells[locked.Count++] = {gem.Col, row};
   };
   if (pair.Pivot.Y > pair.Partner.Y) {
     advance(pair.Pivot);
@@ -309,7 +351,11 @@ void PlaceTrial(TBoard& board, const TPair& pair, int rotation, int column) {
     const TFallingGem& lower = rotation == 0 ? pair.Pivot : pair.Partner;
     const TFallingGem& upper = rotation == 0 ? pair.Partner : pair.Pivot;
     PutGem(board, column, row, lower);
-    if (row > 0) PutGem(board, column, row - 1, upper);  // no room above row 0
+    // The upper gem goes on the lower one, or, where a gem in flight holds that
+    // cell, on the nearest free cell above it, as it would lock in play.
+    int upperRow = row - 1;
+    while (upperRow >= 0 && board(column, upperRow).Occupied()) --upperRow;
+    if (upperRow >= 0) PutGem(board, column, upperRow, upper);  // no room above row 0
     return;
   }
   const int pivotCol = rotation == 1 ? column + 1 : column;
@@ -322,6 +368,8 @@ void PlaceTrial(TBoard& board, const TPair& pair, int rotation, int column) {
 
 void ResolveTrial(TBoard& board) {
   while (FindMatches(board).fired) {
+    // As in play: should a firing mark nothing, there is nothing to clear.
+    if (CountMarked(board) == 0) break;
     RemoveMarked(board);
     CollapseBoard(board);
     ClearCellFlags(board);

@@ -20,19 +20,43 @@ struct MatchResult {
 // Visited flags; Marked flags already set stay set.
 MatchResult FindMatches(TBoard& board);
 void RemoveMarked(TBoard& board);
+// Lets the solid gems of each column fall onto the floor or the stack below them.
+// A gem in flight (garbage) takes no part; it keeps its row when that is still
+// free, else it goes to the nearest free cell above, so no collapse ever writes
+// over it or loses it.
 void CollapseBoard(TBoard& board);
 void ClearCellFlags(TBoard& board);
+// Empties every cell and clears its flags; colours and frames stay.
+void EmptyWell(TBoard& board);
 int CountMarked(const TBoard& board);
 
 // ---- Falling pair control -----------------------------------------------------
 
+// A turn is refused, like a move, when the partner's new cell or the cell it would
+// lock into (the row below, while it is between two rows) is taken.
 void RotatePair(TPair& pair, const TBoard& board);
 void MovePairLeft(TPair& pair, const TBoard& board);
 void MovePairRight(TPair& pair, const TBoard& board);
 
+// Where AdvancePair put the gems it locked, in the order it locked them.
+struct TLockedGems {
+  struct Cell {
+    int Col = 0;
+    int Row = 0;
+  };
+  int Count = 0;
+  std::array<Cell, 2> Cells{};
+  // Gems that found support in a column full to the top and could not be put
+  // anywhere. The rules never lead there; the simulator's check counts on it.
+  int Lost = 0;
+  explicit operator bool() const { return Count > 0; }
+};
+
 // Lets both gems fall by speed pixels (at most DropSpeed) and locks the gems that
-// find support into the board. Returns true when a gem was locked.
-bool AdvancePair(TPair& pair, TBoard& board, int speed);
+// find support into the board: into the cell above the support, or, when that is
+// taken (a garbage gem in flight, a stack the gem was turned beside), the nearest
+// free cell above it, so a lock never writes over a gem.
+TLockedGems AdvancePair(TPair& pair, TBoard& board, int speed);
 
 bool IsAnimatedKind(int kind);
 void StepFrame(std::int32_t& frame, int kind);

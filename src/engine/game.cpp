@@ -66,12 +66,8 @@ void Game::StartupReset() {
 }
 
 void Game::ClearBoards() {
-  for (auto& board : s_.Board)
-    for (auto& column : board.cells)
-      for (auto& cell : column) {
-        cell.Kind = gkEmpty;
-        cell.Falling = false;
-      }
+  // Marks left by a game-over test must not carry into the next game's first clear.
+  for (auto& board : s_.Board) EmptyWell(board);
 }
 
 void Game::GenerateQueue() {
@@ -104,10 +100,34 @@ void Game::PromoteNext(int p) { s_.CurrentPair[p] = s_.NextPair[p]; }
 // ---- The loop and its commands ----------------------------------------------------
 
 void Game::StartClick() {
-  if (host_.ShowStartDialog()) RunGame(s_.StartLevel);
+  if (!host_.ShowStartDialog()) return;
+  if (gameRunning_) {
+    // The running game ends at its next check; its RunGame then starts this one.
+    startPending_ = true;
+    s_.GameOver = {true, true};
+    return;
+  }
+  RunGame(s_.StartLevel);
 }
 
 void Game::RunGame(int startLevel) {
+  struct Running {
+    Game& game;
+    explicit Running(Game& g) : game(g) { game.gameRunning_ = true; }
+    ~Running() {
+      game.gameRunning_ = false;
+      game.startPending_ = false;
+    }
+  } running(*this);
+  startPending_ = false;
+  PlayGame(startLevel);
+  while (startPending_) {
+    startPending_ = false;
+    PlayGame(s_.StartLevel);
+  }
+}
+
+void Game::PlayGame(int startLevel) {
   s_.GameOver = {false, false};
   GenerateQueue();
   DealNext(0);
@@ -133,8 +153,8 @@ void Game::RunGame(int startLevel) {
   for (;;) {
     if (s_.GameOver[0]) return;
     if (s_.GameMode == gmTwoPlayer && s_.GameOver[1]) return;
-    if (s_.CurrentPair[0].BothLanded()) SpawnPair(0);
-    if (s_.CurrentPair[1].BothLanded()) {
+    if (ReadyToSpawn(0)) SpawnPair(0);
+    if (ReadyToSpawn(1)) {
       SpawnPair(1);
       if (s_.GameMode == gmSinglePlayer) {
         s_.OpponentMove = {0, 0};
@@ -142,7 +162,7 @@ void Game::RunGame(int startLevel) {
         PlanOpponentMove();
       }
     }
-    while (!s_.CurrentPair[0].BothLanded() && !s_.CurrentPair[1].BothLanded()) {
+    while (!ReadyToSpawn(0) && !ReadyToSpawn(1)) {
       if (AnyGameOver()) break;
       Tick();
     }
@@ -150,6 +170,14 @@ void Game::RunGame(int startLevel) {
     // set, the loop would have nothing to do but spin, so the game ends here too.
     if (AnyGameOver()) return;
   }
+}
+
+bool Game::ReadyToSpawn(int p) const {
+  return s_.CurrentPair[p].BothLanded() && !s_.Board[p](SpawnCol, 1).Occupied();
+}
+
+bool Game::AwaitingEntry(int p) const {
+  return s_.CurrentPair[p].BothLanded() && s_.Board[p](SpawnCol, 1).Occupied();
 }
 
 void Game::SpawnPair(int p) {
@@ -177,10 +205,15 @@ void Game::Tick() {
   }
 
   for (int p = 0; p < PlayerCount; ++p) {
-    if (!s_.JustLanded[p]) continue;
-    PlaySoundEffect(kDropSound);
-    ResolveMatches(p);
-    s_.JustLanded[p] = false;
+    if (s_.JustLanded[p]) {
+      PlaySoundEffect(kDropSound);
+      ResolveMatches(p);
+      s_.JustLanded[p] = false;
+    } else if (AwaitingEntry(p) && !s_.GarbageFalling[p]) {
+      // No landing will come to carry out a clear that a garbage gem's landing
+      // made due while the next pair waits for the entry cell: do it here.
+      ResolveMatches(p);
+    }
   }
 
   AnimateBoard(0);
@@ -212,9 +245,13 @@ void Game::CheckGameOver(int p) {
   if (!board(SpawnCol, 1).Occupied()) return;
   if (FindMatches(p)) return;  // a clear is still due
 
-  // Show the pivot that would have come next at the top of the full well.
-  board(SpawnCol, 0).Kind = s_.NextPair[p].Pivot.Kind;
-  board(SpawnCol, 0).Color = s_.NextPair[p].Pivot.Color;
+  // Show the pivot that would have come next at the top of the full well, unless a
+  // gem already sits there.
+  if (!board(SpawnCol, 0).Occupied()) {
+    board(SpawnCol, 0).Kind = s_.NextPair[p].Pivot.Kind;
+    board(SpawnCol, 0).Color = s_.NextPair[p].Pivot.Color;
+    if (observer_) observer_->OnNextShown(p);
+  }
   RedrawAndWait(p);
   s_.GameOver[p] = true;
 
@@ -226,11 +263,14 @@ void Game::CheckGameOver(int p) {
     s_.Level[1] = s_.Level[0];
     SetLevel(1, s_.Level[1]);
     s_.GameOver[1] = false;
-    for (auto& column : s_.Board[1].cells)
-      for (auto& cell : column) {
-        cell.Kind = gkEmpty;
-        cell.Falling = false;
-      }
+    EmptyWell(s_.Board[1]);
+    if (s_.GarbageFalling[1]) {
+      // The gem in flight is still owed to this well: it falls on into the empty well.
+      TCell& flight = s_.Board[1](s_.GarbageCol[1], s_.GarbageRow[1]);
+      flight.Kind = gkBlock;
+      flight.Color = s_.GarbageColor[1];
+      flight.Falling = true;
+    }
     return;
   }
 
@@ -264,6 +304,7 @@ void Game::CheckGameOver(int p) {
 }
 
 void Game::Stop1Click() {
+  startPending_ = false;  // a Start confirmed a moment ago has not begun: it ends too
   if (host_.MusicChecked()) host_.StopMusic();
   s_.GameOver = {true, true};
   ClearBoards();
@@ -304,10 +345,18 @@ void Game::MovePairRight(int p) {
 void Game::DropPair(int p) { s_.FallSpeed[p] = DropSpeed; }
 
 void Game::AdvancePair(int p, int speed) {
-  if (glintrow::AdvancePair(s_.CurrentPair[p], s_.Board[p], speed)) {
+  const TLockedGems locked = glintrow::AdvancePair(s_.CurrentPair[p], s_.Board[p], speed);
+  if (locked) {
     s_.JustLanded[p] = true;
     s_.FallSpeed[p] = DropSpeed;
   }
+  if (!observer_) return;
+  for (int i = 0; i < locked.Count; ++i) {
+    const auto [col, row] = locked.Cells[i];
+    const TCell& cell = s_.Board[p](col, row);
+    observer_->OnLock(p, col, row, cell.Kind, cell.Color);
+  }
+  for (int i = 0; i < locked.Lost; ++i) observer_->OnGemLost(p);
 }
 
 void Game::AnimateBoard(int p) { glintrow::AnimateBoard(s_.Board[p]); }
@@ -357,6 +406,12 @@ void Game::ResolveMatches(int p) {
     const int scored = s_.ClearedCount[p];
     CollapseBoard(s_.Board[p]);
     ClearCellFlags(s_.Board[p]);
+    if (s_.GarbageFalling[p]) {
+      // The collapse may have lifted the gem in flight onto the stack that grew
+      // into its cell.
+      for (int row = 0; row < BoardRows; ++row)
+        if (s_.Board[p](s_.GarbageCol[p], row).Falling) s_.GarbageRow[p] = row;
+    }
     if (observer_)
       observer_->OnResolvePass(p, before, s_.DiamondFired[p], credited, scored, s_.Board[p]);
     RedrawAndWait(p);
@@ -451,28 +506,23 @@ void Game::StepGarbage(int p) {
       s_.GarbageRow[p] = row + 1;
       if (observer_) observer_->OnGarbage(p, Action::Drop, col, row + 1, s_.GarbageColor[p]);
     } else {
-      board(col, BoardRows - 2).Kind = gkEmpty;
-      board(col, BoardRows - 2).Falling = false;
-      board(col, row).Kind = gkBlock;
+      // On the floor: the flight ends, and nothing else in the column is touched.
       board(col, row).Falling = false;
       s_.GarbageFalling[p] = false;
       --s_.PendingGarbage[p];
-      if (observer_) observer_->OnGarbage(p, Action::Land, col, row, board(col, row).Color);
+      if (observer_) observer_->OnGarbage(p, Action::Land, col, row, s_.GarbageColor[p]);
     }
     return;
   }
   if (s_.PendingGarbage[p] < 1) return;
 
   rng_.Seed(host_.ClockSeed());
+  // A column has room when its top cell, where the gem enters, is free: gems rest
+  // on each other, so that is when any of its cells is.
   std::array<int, BoardCols> roomy{};
   int count = 0;
-  for (int col = 0; col < BoardCols; ++col) {
-    for (int row = 0; row < BoardRows; ++row)
-      if (!board(col, row).Occupied()) {
-        roomy[count++] = col;
-        break;
-      }
-  }
+  for (int col = 0; col < BoardCols; ++col)
+    if (!board(col, 0).Occupied()) roomy[count++] = col;
   if (count == 0) return;
   const int col = roomy[rng_.Below(count)];
   const int color = rng_.Below(ColorCount);

@@ -33,6 +33,12 @@ class GameObserver {
   virtual void OnSpawn(int /*p*/) {}
   virtual void OnPlan(const OpponentPlan& /*plan*/) {}
   virtual void OnKey(int /*p*/, int /*code*/) {}
+  // A gem of a falling pair locked into cell (col, row) of well p.
+  virtual void OnLock(int /*p*/, int /*col*/, int /*row*/, int /*kind*/, int /*color*/) {}
+  // A gem of a falling pair found no free cell to lock into; the rules never get here.
+  virtual void OnGemLost(int /*p*/) {}
+  // The next pivot was written into the top of a full well at the end of its game.
+  virtual void OnNextShown(int /*p*/) {}
   // One pass of the resolve loop: the well as the finder left it (marks set), what
   // the quota and score steps counted, and the well after the collapse.
   virtual void OnResolvePass(int /*p*/, const TBoard& /*before*/, bool /*diamondFired*/,
@@ -65,8 +71,18 @@ class Game {
   TPair QueueEntry(int p, int k) const;
 
   // ---- The loop and its commands ----
+  // Shows the Start Game dialog and, when it is confirmed, plays the game. Confirmed
+  // inside a running game, it ends that game's loop instead, and the outermost
+  // RunGame starts the new game once the old loop has unwound: any number of
+  // restarts takes the same stack as one game.
   void StartClick();
   void RunGame(int startLevel);
+  // The window is closing: a Start confirmed but not yet begun is dropped.
+  void CancelPendingStart() { startPending_ = false; }
+  // A landed pair is replaced only once the entry cell is free; while it is not,
+  // the well's game-over test is still to decide (a clear or a garbage gem due).
+  bool ReadyToSpawn(int p) const;
+  bool AwaitingEntry(int p) const;
   void SpawnPair(int p);
   void Tick();
   void CheckGameOver(int p);
@@ -112,8 +128,12 @@ class Game {
   void PlaySoundEffect(const std::string& fileName);
 
  private:
+  void PlayGame(int startLevel);
+
   GameState s_;
   Host& host_;
+  bool gameRunning_ = false;
+  bool startPending_ = false;
   Random rng_;
   GameObserver* observer_ = nullptr;
 };

@@ -1,6 +1,10 @@
 // The game loop: start, ticks, game over, Stop, Pause and a nested Start, driven
 // through the fake host's virtual clock and script.
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "support/fake_host.h"
 
@@ -133,6 +137,81 @@ TEST(GameOver, EntryCellTestAndItsPostponements) {
   EXPECT_TRUE(s.GameOver[0]);
   EXPECT_EQ(s.Board[0](SpawnCol, 0).Kind, gkBlock) << "the next pivot shows at the top";
   EXPECT_EQ(s.Board[0](SpawnCol, 0).Color, gcYellow);
+}
+
+// A two-player game in progress, both pairs just dealt.
+void MidGame(Game& game) {
+  GameState& s = game.State();
+  s.GameMode = gmTwoPlayer;
+  game.GenerateQueue();
+  for (int p = 0; p < 2; ++p) {
+    game.DealNext(p);
+    game.PromoteNext(p);
+    game.DealNext(p);
+    s.Quota[p].fill(10);
+    s.FallSpeed[p] = 1;
+  }
+}
+
+TEST(GameOver, ANewPairOverAColumnToppedAtRowTwoLocksIntoTheEntryCellAndEndsTheGame) {
+  FakeHost host;
+  Game& game = host.game;
+  GameState& s = game.State();
+  MidGame(game);
+  for (int row = 2; row < BoardRows; ++row) s.Board[0](SpawnCol, row) = {gkBlock, row % 2, 0, false, false, false};
+  game.SpawnPair(0);
+  game.RotatePair(0);  // the partner turned aside, level with the pivot
+  ASSERT_EQ(s.CurrentPair[0].Partner.Col, SpawnCol - 1);
+  game.Tick();
+  EXPECT_EQ(CellText(s.Board[0](SpawnCol, 2)), "b0") << "the top gem stays" << Show(s.Board[0]);
+  EXPECT_TRUE(s.Board[0](SpawnCol, 1).Occupied()) << "the pivot rests in the entry cell";
+  EXPECT_TRUE(s.GameOver[0]);
+}
+
+TEST(GameOver, WhileAGarbageGemFallsTheNextPairWaitsForTheFullWellsTest) {
+  FakeHost host;
+  GameState& s = host.game.State();
+  host.ConfirmStart(gmTwoPlayer, 50, 0);
+  int queuePos = -1;
+  TBoard full;
+  host.AtTick(0, [&] {
+    FillToEntry(s.Board[0]);
+    full = s.Board[0];
+    // A gem in flight at the top of an empty column, and the pair just landed.
+    s.Board[0](0, 0) = {gkBlock, gcPink, 0, false, false, true};
+    s.GarbageFalling[0] = true;
+    s.GarbageCol[0] = 0;
+    s.GarbageRow[0] = 0;
+    s.GarbageColor[0] = gcPink;
+    s.PendingGarbage[0] = 1;
+    s.CurrentPair[0].Pivot.Landed = s.CurrentPair[0].Partner.Landed = true;
+    queuePos = s.QueuePos[0];
+  });
+  host.game.StartClick();
+  EXPECT_TRUE(s.GameOver[0]);
+  EXPECT_EQ(s.QueuePos[0], queuePos) << "no pair was dealt into the full well";
+  EXPECT_FALSE(s.GarbageFalling[0]);
+  for (int row = 1; row < BoardRows; ++row)
+    EXPECT_EQ(CellText(s.Board[0](SpawnCol, row)), CellText(full(SpawnCol, row))) << row << Show(s.Board[0]);
+  EXPECT_EQ(CellText(s.Board[0](0, 17)), "b3") << Show(s.Board[0]);
+  EXPECT_EQ(host.resultText[0], "You Lose!");
+}
+
+TEST(GameOver, AClearMadeDueWhileThePairWaitsIsCarriedOut) {
+  // A garbage gem landed beside a wheel at the top of the entry column: the clear
+  // it made due has no landing to set it off, so the waiting player's tick does.
+  FakeHost host;
+  Game& game = host.game;
+  GameState& s = game.State();
+  MidGame(game);
+  FillToEntry(s.Board[0]);
+  s.Board[0](SpawnCol, 1) = {gkWheel, gcYellow, 0, false, false, false};
+  s.Board[0](SpawnCol, 2) = {gkBlock, gcYellow, 0, false, false, false};
+  s.CurrentPair[0].Pivot.Landed = s.CurrentPair[0].Partner.Landed = true;
+  game.Tick();
+  EXPECT_FALSE(s.GameOver[0]);
+  EXPECT_FALSE(s.Board[0](SpawnCol, 1).Occupied()) << Show(s.Board[0]);
+  EXPECT_FALSE(s.Board[0](SpawnCol, 2).Occupied()) << Show(s.Board[0]);
 }
 
 TEST(GameOver, TwoPlayerResultLabels) {
@@ -275,23 +354,85 @@ TEST(Commands, PauseOffPlaysTheTuneOnAndEscapeDoesNotTouchIt) {
   EXPECT_EQ(host.Calls("stopMusic").size(), 2u);
 }
 
-TEST(Commands, NestedStartRunsANewGameInsideTheOld) {
+TEST(Commands, AStartInsideAGameEndsItAndRunsTheNewGameInItsPlace) {
   FakeHost host;
   GameState& s = host.game.State();
   host.ConfirmStart(gmTwoPlayer, 50, 0);
-  int nestedTickAtEnd = -1;
-  host.At(5'000, [&] {
+  int tickAtStart = -1;
+  size_t logAtStart = 0;
+  host.At(5'000, [&] {  // in the wait after the left well's redraw
     host.ConfirmStart(gmSinglePlayer, 10, 4);
-    host.game.StartClick();  // returns when the nested game ends
-    nestedTickAtEnd = s.TickCounter;
+    host.game.StartClick();  // returns at once; the old game's loop ends first
+    tickAtStart = s.TickCounter;
+    logAtStart = host.log.size();
+    EXPECT_TRUE(s.GameOver[0] && s.GameOver[1]);
   });
   host.At(9'000, [&] { host.game.Stop1Click(); });
   host.game.StartClick();
   EXPECT_EQ(host.Calls("startDialog").size(), 2u);
+  // The interrupted tick ran to its end (the right well's redraw) before the new
+  // game set up its labels.
+  const std::vector<std::string> after(host.log.begin() + logAtStart, host.log.end());
+  const auto redraw = std::find(after.begin(), after.end(), "redraw 1");
+  const auto setUp = std::find(after.begin(), after.end(), "score 0 0");
+  EXPECT_LT(redraw - after.begin(), setUp - after.begin());
+  EXPECT_NE(setUp, after.end());
   EXPECT_EQ(s.GameMode, gmSinglePlayer);
   EXPECT_EQ(s.Level[0], 4);
-  // The old game finished its interrupted tick and then ended at its next check.
-  EXPECT_LE(s.TickCounter - nestedTickAtEnd, 1);
+  EXPECT_GT(s.TickCounter - tickAtStart, 50) << "the new game ran until the Stop";
+}
+
+TEST(Commands, StopRightAfterAConfirmedStartEndsBoth) {
+  FakeHost host;
+  GameState& s = host.game.State();
+  host.ConfirmStart(gmTwoPlayer, 50, 0);
+  int tickAtStop = -1;
+  host.At(5'000, [&] {
+    host.ConfirmStart(gmTwoPlayer, 50, 0);
+    host.game.StartClick();
+    host.game.Stop1Click();
+    tickAtStop = s.TickCounter;
+  });
+  host.game.StartClick();
+  EXPECT_EQ(s.TickCounter, tickAtStop + 1) << "no new game began";
+}
+
+TEST(Commands, ThousandsOfRestartsTakeNoMoreStackThanOne) {
+  // The whole run goes on a thread with a small stack: restarts that nested one
+  // game inside another would overflow it long before the end.
+  constexpr int kRestarts = 5'000;
+  int starts = 0;
+  int ticks = 0;
+  auto run = [&] {
+    FakeHost host;
+    std::function<void()> restart = [&] {
+      if (++starts == kRestarts) {
+        host.game.Stop1Click();
+        return;
+      }
+      host.At(host.clockMs + 40, restart);
+      host.ConfirmStart(starts % 2 ? gmSinglePlayer : gmTwoPlayer, 30, starts % 10);
+      host.game.StartClick();
+    };
+    host.ConfirmStart(gmTwoPlayer, 30, 0);
+    host.At(40, restart);
+    host.game.StartClick();
+    ticks = host.game.State().TickCounter;
+  };
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  auto body = [](void* arg) -> void* {
+    (*static_cast<std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  std::function<void()> task = run;
+  ASSERT_EQ(pthread_create(&thread, &attr, body, &task), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(starts, kRestarts);
+  EXPECT_GT(ticks, kRestarts);
 }
 
 TEST(Commands, ACancelledNestedStartLeavesTheGameRunning) {

@@ -80,6 +80,27 @@ TEST(Plan, StackedTrialWithOnlyTheTopRowFreePlacesOnlyTheGemThatFits) {
   EXPECT_EQ(board, well);
 }
 
+TEST(Plan, AStackedTrialUnderAGemInFlightGoesAboveItAndTheSearchEnds) {
+  // A gem in flight hangs over a one-cell gap: the lower gem fills the gap, the
+  // upper one goes above the gem in flight, as the pair would lock in play. An
+  // ice written over the gem in flight would fire for ever and never clear.
+  const TBoard well = ParseWell({
+      ".. .. f3 .. .. .. .. ..",
+      ".. .. .. .. .. .. .. ..",
+      ".. .. b2 .. .. .. .. ..",
+      ".. .. b0 .. .. .. .. ..",
+  });
+  TBoard board = well;
+  PlaceTrial(board, Pair(gcGreen, gkIceVert, gcBlue), 0, 2);
+  const auto rows = WellRows(board);
+  EXPECT_EQ(rows[13], ".. .. v2 .. .. .. .. ..") << Show(board);
+  EXPECT_EQ(rows[14], ".. .. f3 .. .. .. .. ..") << Show(board);
+  EXPECT_EQ(rows[15], ".. .. b0 .. .. .. .. ..") << Show(board);
+  ResolveTrial(board);
+  EXPECT_EQ(CellText(board(2, 14)), "f3") << "the gem in flight takes no part" << Show(board);
+  PlanOpponentMove(well, Pair(gcGreen, gkIceVert, gcBlue));
+}
+
 TEST(Plan, ATrialThatSetsOffAChainIsScoredAfterTheWholeChain) {
   // The red wheel clears the two red gems; the blue gem then falls beside the blue
   // wheel, which clears both on the next pass of the trial.

@@ -82,6 +82,46 @@ TEST(Rotate, NeverTurnsThePartnerIntoTheLockedPivotsCell) {
   EXPECT_EQ(pair.Partner.Y, 16 * CellSize + 10);
 }
 
+// A turn whose partner would lock into a taken cell is refused like a move: the
+// partner, between two rows, would otherwise lock into the gem below it.
+TEST(Rotate, RefusedWhenThePartnersLockingCellIsTaken) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> well;  // the bottom rows
+    TPair pair;
+  };
+  const int y = 9 * CellSize + 5;
+  const std::vector<Case> cases = {
+      {"partner turned beside a taller stack (above to left)",
+       {".. .. .. b5 .. .. .. ..", ".. .. .. b1 .. .. .. ..", ".. .. .. b2 .. .. .. ..",
+        ".. .. .. b1 .. .. .. ..", ".. .. .. b2 .. .. .. ..", ".. .. .. b1 .. .. .. ..",
+        ".. .. .. b2 .. .. .. ..", ".. .. .. b1 .. .. .. .."},
+       {{4, y, gkBlock, gcGreen, 0, false}, {4, y - CellSize, gkBlock, gcRed, 0, false}}},
+      {"partner turned under a pivot about to lock (left to below)",
+       {".. .. .. .. b5 .. .. ..", ".. .. .. .. b1 .. .. ..", ".. .. .. .. b2 .. .. ..",
+        ".. .. .. .. b1 .. .. ..", ".. .. .. .. b2 .. .. ..", ".. .. .. .. b1 .. .. ..",
+        ".. .. .. .. b2 .. .. .."},
+       {{4, y, gkBlock, gcGreen, 0, false}, {3, y, gkBlock, gcRed, 0, false}}},
+  };
+  for (const Case& c : cases) {
+    TBoard board = ParseWell(c.well);
+    const TBoard start = board;
+    TPair pair = c.pair;
+    RotatePair(pair, board);
+    EXPECT_EQ(pair, c.pair) << c.name;
+    for (int i = 0; i < 1000 && !pair.BothLanded(); ++i) AdvancePair(pair, board, 1);
+    // Every gem of the stack is still there, and the pair's two gems on top.
+    int gems = 0;
+    for (int col = 0; col < BoardCols; ++col)
+      for (int row = 0; row < BoardRows; ++row) {
+        if (start(col, row).Occupied()) EXPECT_EQ(CellText(board(col, row)), CellText(start(col, row)))
+            << c.name << Show(board);
+        gems += board(col, row).Occupied() ? 1 : 0;
+      }
+    EXPECT_EQ(gems, static_cast<int>(c.well.size()) + 2) << c.name << Show(board);
+  }
+}
+
 TEST(Move, SidewaysRules) {
   TBoard board = ParseWell({".. .. .. b0 .. .. .. .."});
   struct Case {
@@ -177,6 +217,20 @@ TEST(Advance, NoGemIsTurnedBelowTheFloor) {
   AdvancePair(pair, board, 1);
   EXPECT_TRUE(pair.BothLanded());
   EXPECT_EQ(WellRows(board)[17], ".. .. w1 b2 .. .. .. ..") << Show(board);
+}
+
+TEST(Advance, AGemWhoseLockingCellIsTakenLocksIntoTheNearestFreeCellAbove) {
+  // A garbage gem in flight holds the cell above the stack: it does not carry the
+  // pair, but the pair must not lock over it either.
+  TBoard board = ParseWell({".. .. .. .. f3 .. .. ..", ".. .. .. .. b5 .. .. .."});
+  TPair pair = NewPair(SpawnCol, 15 * CellSize + 7);
+  const TLockedGems locked = AdvancePair(pair, board, 1);
+  ASSERT_EQ(locked.Count, 1) << "the partner, over the gem in flight, falls on";
+  EXPECT_EQ(locked.Cells[0].Row, 15);
+  for (int i = 0; i < 40 && !pair.BothLanded(); ++i) AdvancePair(pair, board, 1);
+  EXPECT_EQ(WellRows(board)[16], ".. .. .. .. f3 .. .. ..") << Show(board);
+  EXPECT_EQ(WellRows(board)[15], ".. .. .. .. b0 .. .. ..") << Show(board);
+  EXPECT_EQ(WellRows(board)[14], ".. .. .. .. b1 .. .. ..") << Show(board);
 }
 
 TEST(Frames, OnlyAnimatedKindsCountZeroToThree) {

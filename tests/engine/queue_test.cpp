@@ -91,7 +91,7 @@ TEST(Queue, PromoteKeepsThePreviewFrameAndDealMovesOn) {
   EXPECT_EQ(s.NextPair[0].Partner.Frame, 0);
 }
 
-TEST(Queue, ClearBoardsEmptiesCellsButKeepsTheirColourAndFrame) {
+TEST(Queue, ClearBoardsEmptiesCellsAndTheirMarksButKeepsTheirColourAndFrame) {
   testing::FakeHost host;
   GameState& s = host.game.State();
   s.Board[1](3, 5) = {gkWheel, gcPink, 2, true, true, true};
@@ -101,7 +101,29 @@ TEST(Queue, ClearBoardsEmptiesCellsButKeepsTheirColourAndFrame) {
   EXPECT_FALSE(cell.Falling);
   EXPECT_EQ(cell.Color, gcPink);
   EXPECT_EQ(cell.Frame, 2);
-  EXPECT_TRUE(cell.Marked);
+  EXPECT_FALSE(cell.Marked) << "a stale mark would clear a gem in the next game";
+  EXPECT_FALSE(cell.Visited);
+}
+
+TEST(Queue, MarksLeftByAGameOverTestDoNotCarryIntoTheNextGame) {
+  testing::FakeHost host;
+  Game& game = host.game;
+  GameState& s = game.State();
+  // The game-over test finds a clear due and leaves its marks; then Stop.
+  for (int row = 1; row < BoardRows; ++row) s.Board[0](SpawnCol, row) = {gkBlock, gcRed, 0, false, false, false};
+  s.Board[0](SpawnCol + 1, 17) = {gkWheel, gcRed, 0, false, false, false};
+  game.CheckGameOver(0);
+  ASSERT_GT(CountMarked(s.Board[0]), 10);
+  game.Stop1Click();
+  // The next game's first clear: one wheel and the gem beside it.
+  s.Board[0](0, 17) = {gkBlock, gcBlue, 0, false, false, false};
+  s.Board[0](1, 17) = {gkWheel, gcBlue, 0, false, false, false};
+  s.Board[0](SpawnCol, 17) = {gkBlock, gcGreen, 0, false, false, false};
+  s.Difficulty = 50;
+  s.Quota[0].fill(10);
+  game.ResolveMatches(0);
+  EXPECT_EQ(s.Score[0], 2 * (BaseGemScore + 5 * DifficultyGemScore));
+  EXPECT_EQ(CellText(s.Board[0](SpawnCol, 17)), "b0") << testing::Show(s.Board[0]);
 }
 
 TEST(Queue, InitialValues) {

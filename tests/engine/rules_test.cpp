@@ -188,7 +188,7 @@ TEST(Garbage, ChoosesColumnsAndColoursUniformly) {
   for (int c : colours) EXPECT_NEAR(c, 1000, 170);
 }
 
-TEST(Garbage, ACollapseUnderAGemInFlightPutsItBackOneRowLower) {
+TEST(Garbage, ACollapseUnderAGemInFlightLeavesItFallingFromItsRow) {
   FakeHost host;
   GameState& s = host.game.State();
   // A gem in flight in row 12 of column 3, above a vertical ice that clears the stack.
@@ -206,12 +206,60 @@ TEST(Garbage, ACollapseUnderAGemInFlightPutsItBackOneRowLower) {
   s.GarbageColor[0] = 4;
   s.PendingGarbage[0] = 1;
   host.game.ResolveMatches(0);
-  EXPECT_FALSE(s.Board[0](3, 12).Occupied());
-  EXPECT_TRUE(s.Board[0](3, 12).Falling) << "the flag stays with its cell";
+  EXPECT_EQ(CellText(s.Board[0](3, 12)), "f4") << Show(s.Board[0]);
   host.game.StepGarbage(0);
   EXPECT_EQ(s.GarbageRow[0], 13);
   EXPECT_EQ(CellText(s.Board[0](3, 13)), "f4") << Show(s.Board[0]);
-  EXPECT_FALSE(s.Board[0](3, 12).Falling);
+  EXPECT_FALSE(s.Board[0](3, 12).Occupied());
+}
+
+TEST(Garbage, ACollapseIntoTheCellOfAGemInFlightPutsItBackAboveTheStack) {
+  // A pair gem locked over the gem in flight (row 11); a drip elsewhere clears
+  // itself, and the collapse moves that pair gem down into row 12.
+  FakeHost host;
+  GameState& s = host.game.State();
+  s.Board[0] = ParseWell({
+      ".. .. .. b1 .. .. .. ..",
+      ".. .. .. f4 .. .. .. ..",
+      ".. .. .. b2 .. .. .. ..",
+      ".. .. .. b0 .. .. .. ..",
+      ".. .. .. b2 .. .. .. ..",
+      ".. .. .. b0 .. .. .. ..",
+      "p5 .. .. b2 .. .. .. ..",
+  });
+  s.GarbageFalling[0] = true;
+  s.GarbageCol[0] = 3;
+  s.GarbageRow[0] = 12;
+  s.GarbageColor[0] = 4;
+  s.PendingGarbage[0] = 1;
+  host.game.ResolveMatches(0);
+  EXPECT_EQ(s.GarbageRow[0], 11);
+  EXPECT_EQ(CellText(s.Board[0](3, 11)), "f4") << Show(s.Board[0]);
+  EXPECT_EQ(CellText(s.Board[0](3, 12)), "b1") << Show(s.Board[0]);
+  host.game.StepGarbage(0);
+  EXPECT_FALSE(s.GarbageFalling[0]);
+  EXPECT_EQ(s.PendingGarbage[0], 0);
+  EXPECT_EQ(CellText(s.Board[0](3, 11)), "b4") << "landed, not lost" << Show(s.Board[0]);
+}
+
+TEST(Garbage, TheLandingOnTheFloorTouchesNothingElse) {
+  // A pair locks over a gem in flight in row 17: the wheel goes above it, and the
+  // landing only ends the flight.
+  FakeHost host;
+  GameState& s = host.game.State();
+  s.Board[0] = ParseWell({".. .. .. .. f2 .. .. .."});
+  s.GarbageFalling[0] = true;
+  s.GarbageCol[0] = 4;
+  s.GarbageRow[0] = 17;
+  s.GarbageColor[0] = 2;
+  s.PendingGarbage[0] = 1;
+  s.CurrentPair[0].Pivot = {3, 16 * CellSize + 3, gkBlock, gcGreen, 0, false};
+  s.CurrentPair[0].Partner = {4, 16 * CellSize + 3, gkWheel, gcRed, 1, false};
+  host.game.AdvancePair(0, 1);
+  host.game.StepGarbage(0);
+  EXPECT_FALSE(s.GarbageFalling[0]);
+  EXPECT_EQ(WellRows(s.Board[0])[16], ".. .. .. .. w1 .. .. ..") << Show(s.Board[0]);
+  EXPECT_EQ(WellRows(s.Board[0])[17], ".. .. .. b0 b2 .. .. ..") << Show(s.Board[0]);
 }
 
 TEST(Garbage, AWheelTakesAGarbageGemOnlyOnceItHasLanded) {

@@ -22,17 +22,20 @@ std::string WithoutSpeed(const std::string& text) {
   return std::regex_replace(text, std::regex(" ticks/s=[0-9]+"), "");
 }
 
-TEST(Sim, CheckedGamesAtEachDifficultyStaySane) {
+TEST(Sim, CheckedGamesAtEachDifficultyAndStartLevelStaySane) {
+  // The check includes conservation: every tick, each well's gems add up.
   for (const char* difficulty : {"easy", "normal", "hard"}) {
-    sim::Options options;
-    const char* argv[] = {"glintrow-sim", "--seed", "7", "--difficulty", difficulty,
-                          "--games", "4", "--ticks", "6000", "--check"};
-    ASSERT_FALSE(sim::ParseOptions(10, argv, options).has_value());
-    std::ostringstream out;
-    const sim::RunSummary run = sim::Run(options, out);
-    EXPECT_EQ(run.failure, "") << out.str();
-    EXPECT_EQ(run.games, 4);
-    EXPECT_GT(run.ticks, 4000) << out.str();
+    for (const char* level : {"1", "5", "10"}) {
+      sim::Options options;
+      const char* argv[] = {"glintrow-sim", "--seed", "7", "--difficulty", difficulty, "--level", level,
+                            "--games", "3", "--ticks", "6000", "--check"};
+      ASSERT_FALSE(sim::ParseOptions(12, argv, options).has_value());
+      std::ostringstream out;
+      const sim::RunSummary run = sim::Run(options, out);
+      EXPECT_EQ(run.failure, "") << difficulty << " level " << level << "\n" << out.str();
+      EXPECT_EQ(run.games, 3);
+      EXPECT_GT(run.ticks, 1500) << out.str();
+    }
   }
 }
 
@@ -59,6 +62,18 @@ TEST(Sim, RejectsBadOptions) {
     sim::Options options;
     EXPECT_TRUE(sim::ParseOptions(static_cast<int>(args.size()), args.data(), options).has_value())
         << args[1];
+  }
+}
+
+TEST(Sim, ATraceThatCannotBeWrittenIsReported) {
+  for (const char* path : {"/dev/full", "/nonexistent-folder/trace.jsonl"}) {
+    sim::Options options;
+    options.tickLimit = 2000;
+    options.tracePath = path;
+    std::ostringstream out;
+    const sim::RunSummary run = sim::Run(options, out);
+    EXPECT_NE(run.error.find(std::string("cannot write ") + path + ": "), std::string::npos)
+        << path << ": " << run.error;
   }
 }
 
@@ -136,8 +151,42 @@ TEST_F(TraceTest, EveryLineParsesAndTheEventsHangTogether) {
       EXPECT_EQ(e["marked"].Size(), static_cast<size_t>(e["scored"].Int()));
     }
   }
-  for (const char* event : {"spawn", "plan", "key", "resolvePass", "garbage", "level", "tickEnd"})
+  for (const char* event : {"spawn", "plan", "key", "lock", "resolvePass", "garbage", "level", "tickEnd"})
     EXPECT_GT(seen[event], 0) << event;
+}
+
+int Gems(const std::vector<std::string>& rows) {
+  int gems = 0;
+  for (const auto& row : rows)
+    for (size_t i = 0; i < row.size(); i += 3) gems += row[i] != '.' ? 1 : 0;
+  return gems;
+}
+
+TEST_F(TraceTest, GemsAddUpFromTheTraceAlone) {
+  // Each tick: gems at its end = gems at its start + locks + garbage starts - cells
+  // cleared; a tick with a game's end or a reset of the computer's well starts over.
+  const auto events = Trace(9, 20000);
+  int start[2] = {0, 0};
+  int delta[2] = {0, 0};
+  bool skip[2] = {false, false};
+  int ticksChecked = 0;
+  for (const Json& e : events) {
+    const std::string event = e["event"].Str();
+    if (event == "lock") ++delta[e["p"].Int()];
+    if (event == "garbage" && e["action"].Str() == "start") ++delta[e["p"].Int()];
+    if (event == "resolvePass") delta[e["p"].Int()] -= static_cast<int>(e["marked"].Size());
+    if (event == "gameOver") skip[e["p"].Int()] = true;
+    if (event != "tickEnd") continue;
+    for (int p = 0; p < 2; ++p) {
+      const int now = Gems(e["wells"][p].Strings());
+      if (!skip[p]) EXPECT_EQ(now, start[p] + delta[p]) << "well " << p << " at tick " << e["tick"].Int();
+      start[p] = now;
+      delta[p] = 0;
+      skip[p] = false;
+    }
+    ++ticksChecked;
+  }
+  EXPECT_GT(ticksChecked, 1000);
 }
 
 TEST_F(TraceTest, TickEndShowsTheEngineState) {

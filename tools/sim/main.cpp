@@ -16,5 +16,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto run = glintrow::sim::Run(options, std::cout);
+  if (!run.error.empty()) {
+    std::cerr << "glintrow-sim: " << run.error << "\n";
+    return 1;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "glintrow-sim: cannot write the results\n";
+    return 1;
+  }
   return run.failure.empty() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "sim.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -84,6 +85,13 @@ class SimHost : public NullHost {
   int lastActed_ = -1;
 };
 
+int OccupiedCount(const TBoard& board) {
+  int count = 0;
+  for (const auto& column : board.cells)
+    for (const auto& cell : column) count += cell.Occupied() ? 1 : 0;
+  return count;
+}
+
 int SolidCount(const TBoard& board, bool skipMarked) {
   int count = 0;
   for (const auto& column : board.cells)
@@ -100,6 +108,8 @@ class Watcher : public GameObserver {
   void StartGame() {
     summary = {};
     queueChecked_ = false;
+    // A game starts on two empty wells.
+    for (Tally& tally : tallies_) tally = {};
   }
 
   void OnSpawn(int p) override {
@@ -125,16 +135,28 @@ class Watcher : public GameObserver {
   void OnKey(int p, int code) override {
     if (trace_) trace_->OnKey(p, code);
   }
+  void OnLock(int p, int col, int row, int kind, int color) override {
+    if (trace_) trace_->OnLock(p, col, row, kind, color);
+    ++tallies_[p].added;
+  }
+  void OnGemLost(int p) override {
+    if (options_.check) Fail("a gem of well " + std::to_string(p) + "'s pair found no cell to lock into");
+  }
+  void OnNextShown(int p) override { ++tallies_[p].added; }
   void OnResolvePass(int p, const TBoard& before, bool diamondFired, int credited, int scored,
                      const TBoard& after) override {
     if (trace_) trace_->OnResolvePass(p, before, diamondFired, credited, scored, after);
     summary.garbageSent[p] += credited;
+    for (const auto& column : before.cells)
+      for (const auto& cell : column)
+        if (cell.Marked && cell.Occupied()) ++tallies_[p].cleared;
     if (options_.check && SolidCount(before, true) != SolidCount(after, false))
       Fail("a collapse lost or made a gem in well " + std::to_string(p) + ":\n" + WellText(before) +
            "became\n" + WellText(after));
   }
   void OnGarbage(int p, GarbageAction action, int col, int row, int color) override {
     if (trace_) trace_->OnGarbage(p, action, col, row, color);
+    if (action == GarbageAction::Start) ++tallies_[p].added;
   }
   void OnLevel(int p, int level) override {
     if (trace_) trace_->OnLevel(p, level);
@@ -145,13 +167,17 @@ class Watcher : public GameObserver {
     if (options_.check) {
       const std::string problem = CheckState(game_);
       if (!problem.empty()) Fail(problem);
+      CheckConservation();
     }
     if (options_.tickLimit > 0 && summary.ticks >= options_.tickLimit)
       game_.State().GameOver = {true, true};
   }
   void OnGameOver(int p, Outcome outcome) override {
     if (trace_) trace_->OnGameOver(p, outcome);
-    if (outcome == Outcome::ComputerReset) ++summary.computerResets;
+    if (outcome == Outcome::ComputerReset) {
+      ++summary.computerResets;
+      tallies_[p].reset = true;
+    }
   }
 
   GameSummary summary;
@@ -163,6 +189,32 @@ class Watcher : public GameObserver {
       failure = "tick " + std::to_string(game_.State().TickCounter) + ": " + what;
     game_.State().GameOver = {true, true};
   }
+
+  // No gem appears or vanishes but by a lock, a garbage gem's start, a clear, the
+  // next pivot shown at a game's end, or the reset of the computer's full well: the
+  // occupied cells at the end of each tick must add up.
+  void CheckConservation() {
+    const GameState& s = game_.State();
+    for (int p = 0; p < PlayerCount; ++p) {
+      Tally& tally = tallies_[p];
+      const int now = OccupiedCount(s.Board[p]);
+      const int expected = tally.atStart + tally.added - tally.cleared;
+      if (!tally.reset && now != expected)
+        Fail("well " + std::to_string(p) + " holds " + std::to_string(now) + " gems, expected " +
+             std::to_string(expected) + " (" + std::to_string(tally.atStart) + " at the tick's start, " +
+             std::to_string(tally.added) + " added, " + std::to_string(tally.cleared) + " cleared):\n" +
+             WellText(s.Board[p]));
+      tally = {now, 0, 0, false};
+    }
+  }
+
+  struct Tally {
+    int atStart = 0;
+    int added = 0;
+    int cleared = 0;
+    bool reset = false;
+  };
+  std::array<Tally, PlayerCount> tallies_{};
 
   Game& game_;
   StandIn& standIn_;
@@ -282,10 +334,11 @@ RunSummary Run(const Options& options, std::ostream& out) {
   std::ofstream traceFile;
   std::unique_ptr<TraceWriter> trace;
   if (!options.tracePath.empty()) {
+    errno = 0;
     traceFile.open(options.tracePath);
     if (!traceFile) {
       RunSummary failed;
-      failed.failure = "cannot write " + options.tracePath;
+      failed.error = "cannot write " + options.tracePath + ": " + std::strerror(errno ? errno : EIO);
       return failed;
     }
     trace = std::make_unique<TraceWriter>(*game, traceFile);
@@ -324,6 +377,14 @@ RunSummary Run(const Options& options, std::ostream& out) {
     }
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (trace) {
+    // A full disk shows only when the buffered lines are written out.
+    errno = 0;
+    traceFile.flush();
+    traceFile.close();
+    if (!traceFile)
+      run.error = "cannot write " + options.tracePath + ": " + std::strerror(errno ? errno : EIO);
+  }
   out << "summary: games=" << run.games << " ticks=" << run.ticks
       << " highest level=" << run.highestLevel;
   if (run.seconds > 0)

@@ -39,6 +39,7 @@ struct RunSummary {
   int highestLevel = 0;
   double seconds = 0;
   std::string failure;  // empty when every check passed
+  std::string error;    // a trace that could not be written; empty when all went well
 };
 
 // Parses the command line; returns an error text or nullopt.

@@ -70,6 +70,12 @@ void TraceWriter::OnKey(int p, int code) {
   out_ << ",\"p\":" << p << ",\"code\":" << code << "}\n";
 }
 
+void TraceWriter::OnLock(int p, int col, int row, int kind, int color) {
+  Begin("lock");
+  out_ << ",\"p\":" << p << ",\"col\":" << col << ",\"row\":" << row << ",\"kind\":\""
+       << KindLetter(kind) << "\",\"color\":" << color << "}\n";
+}
+
 void TraceWriter::OnResolvePass(int p, const TBoard& before, bool diamondFired, int credited,
                                 int scored, const TBoard& after) {
   std::string marked = "[";

@@ -18,6 +18,7 @@ class TraceWriter : public GameObserver {
   // The stand-in player's search on the left well, in the same form.
   void OnStandInPlan(const TBoard& well, const TPair& pair, const OpponentPlan& plan);
   void OnKey(int p, int code) override;
+  void OnLock(int p, int col, int row, int kind, int color) override;
   void OnResolvePass(int p, const TBoard& before, bool diamondFired, int credited, int scored,
                      const TBoard& after) override;
   void OnGarbage(int p, GarbageAction action, int col, int row, int color) override;
