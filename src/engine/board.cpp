@@ -269,11 +269,10 @@ TLockedGems AdvancePair(TPair& pair, TBoard& board, int speed) {
     // flight or a gem the pair was turned beside already holds it.
     int row = std::min(below - 1, BoardRows - 1);
     while (row >= 0 && board(gem.Col, row).Occupied()) --row;
+    // A column full to the top (a garbage gem in flight took the last cell): the
+    // gem stays in the pair, resting, until a clear or the full well's test decides.
+    if (row < 0) return;
     gem.Landed = true;
-    if (row < 0) {
-      ++locked.Lost;  // a column full to the top: there is nowhere to put it
-      return;
-    }
     TCell& cell = board(gem.Col, row);
     cell.Kind = gem.Kind;
     cell.Color = gem.Color;

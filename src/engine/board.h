@@ -46,16 +46,14 @@ struct TLockedGems {
   };
   int Count = 0;
   std::array<Cell, 2> Cells{};
-  // Gems that found support in a column full to the top and could not be put
-  // anywhere. The rules never lead there; the simulator's check counts on it.
-  int Lost = 0;
   explicit operator bool() const { return Count > 0; }
 };
 
 // Lets both gems fall by speed pixels (at most DropSpeed) and locks the gems that
 // find support into the board: into the cell above the support, or, when that is
 // taken (a garbage gem in flight, a stack the gem was turned beside), the nearest
-// free cell above it, so a lock never writes over a gem.
+// free cell above it, so a lock never writes over a gem. A gem whose column is
+// full to the top does not lock: it rests in the pair until a cell is free.
 TLockedGems AdvancePair(TPair& pair, TBoard& board, int speed);
 
 bool IsAnimatedKind(int kind);

@@ -356,7 +356,6 @@ void Game::AdvancePair(int p, int speed) {
     const TCell& cell = s_.Board[p](col, row);
     observer_->OnLock(p, col, row, cell.Kind, cell.Color);
   }
-  for (int i = 0; i < locked.Lost; ++i) observer_->OnGemLost(p);
 }
 
 void Game::AnimateBoard(int p) { glintrow::AnimateBoard(s_.Board[p]); }

@@ -35,8 +35,6 @@ class GameObserver {
   virtual void OnKey(int /*p*/, int /*code*/) {}
   // A gem of a falling pair locked into cell (col, row) of well p.
   virtual void OnLock(int /*p*/, int /*col*/, int /*row*/, int /*kind*/, int /*color*/) {}
-  // A gem of a falling pair found no free cell to lock into; the rules never get here.
-  virtual void OnGemLost(int /*p*/) {}
   // The next pivot was written into the top of a full well at the end of its game.
   virtual void OnNextShown(int /*p*/) {}
   // One pass of the resolve loop: the well as the finder left it (marks set), what

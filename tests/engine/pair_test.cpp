@@ -233,6 +233,23 @@ TEST(Advance, AGemWhoseLockingCellIsTakenLocksIntoTheNearestFreeCellAbove) {
   EXPECT_EQ(WellRows(board)[14], ".. .. .. .. b1 .. .. ..") << Show(board);
 }
 
+TEST(Advance, AGemOverAColumnFullToTheTopRestsInThePairUntilACellIsFree) {
+  // A garbage gem in flight took the top cell of the entry column as the pair came.
+  TBoard board;
+  for (int row = 2; row < BoardRows; ++row) board(SpawnCol, row) = {gkBlock, row % 2, 0, false, false, false};
+  board(SpawnCol, 0) = {gkBlock, gcPink, 0, false, false, true};
+  TPair pair = NewPair();
+  const TLockedGems locked = AdvancePair(pair, board, 1);
+  EXPECT_EQ(locked.Count, 1);
+  EXPECT_TRUE(pair.Pivot.Landed);
+  EXPECT_FALSE(pair.Partner.Landed) << "nowhere to go: it waits";
+  EXPECT_EQ(CellText(board(SpawnCol, 0)), "f3") << Show(board);
+  board(SpawnCol, 0).Kind = gkEmpty;  // the column has room again
+  AdvancePair(pair, board, 1);
+  EXPECT_TRUE(pair.BothLanded());
+  EXPECT_EQ(CellText(board(SpawnCol, 0)), "b1") << Show(board);
+}
+
 TEST(Frames, OnlyAnimatedKindsCountZeroToThree) {
   for (int kind = gkEmpty; kind <= gkIceAll; ++kind) {
     std::int32_t frame = 3;

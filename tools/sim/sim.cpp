@@ -139,9 +139,6 @@ class Watcher : public GameObserver {
     if (trace_) trace_->OnLock(p, col, row, kind, color);
     ++tallies_[p].added;
   }
-  void OnGemLost(int p) override {
-    if (options_.check) Fail("a gem of well " + std::to_string(p) + "'s pair found no cell to lock into");
-  }
   void OnNextShown(int p) override { ++tallies_[p].added; }
   void OnResolvePass(int p, const TBoard& before, bool diamondFired, int credited, int scored,
                      const TBoard& after) override {
