@@ -4,7 +4,9 @@
 
 #include <memory>
 
-#include "engine/board.h"
+#include "engine/match.h"
+#include "engine/opponent.h"
+#include "engine/pair.h"
 #include "engine/game.h"
 #include "engine/text.h"
 

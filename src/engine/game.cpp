@@ -62,7 +62,7 @@ void Game::StartupReset() {
     s_.Level[p] = 0;
     s_.Score[p] = 0;
   }
-  s_.Difficulty = 50;
+  s_.Difficulty = DifficultyHard;
 }
 
 void Game::ClearBoards() {
@@ -158,7 +158,7 @@ void Game::PlayGame(int startLevel) {
       SpawnPair(1);
       if (s_.GameMode == gmSinglePlayer) {
         s_.OpponentMove = {0, 0};
-        s_.OpponentSteps = {0, s_.CurrentPair[1].Pivot.Col, false, true, true};
+        s_.OpponentSteps = FreshOpponentSteps(s_.CurrentPair[1].Pivot.Col);
         PlanOpponentMove();
       }
     }
@@ -196,8 +196,7 @@ void Game::Tick() {
   }
 
   if (s_.GameMode == gmSinglePlayer) {
-    const int divisor = std::max(1, 6 - s_.Difficulty / 10);
-    if (s_.TickCounter % divisor == 0) {
+    if (s_.TickCounter % OpponentCadence(s_.Difficulty) == 0) {
       OpponentRotateStep();
       OpponentMoveStep();
       OpponentDropStep();
@@ -322,7 +321,7 @@ void Game::WaitMs(int ms) { host_.WaitMs(ms); }
 
 void Game::RedrawAndWait(int p) {
   host_.RedrawWell(p);
-  WaitMs(16);
+  WaitMs(RedrawWaitMs);
 }
 
 // ---- Falling pair control ----------------------------------------------------------
@@ -419,7 +418,7 @@ void Game::ResolveMatches(int p) {
 
 void Game::AnimateClear(int p) {
   if (s_.DiamondFired[p]) PlaySoundEffect(kDiamondSound);
-  for (int step = 0; step < 3; ++step) {
+  for (int step = 0; step < ShrinkSteps; ++step) {
     for (int row = 0; row < BoardRows; ++row) {
       for (int col = 0; col < BoardCols; ++col) {
         if (!s_.Board[p](col, row).Marked) continue;
@@ -429,7 +428,7 @@ void Game::AnimateClear(int p) {
       }
     }
     host_.PresentWell(p);
-    WaitMs(10);
+    WaitMs(ShrinkWaitMs);
   }
 }
 
@@ -537,53 +536,46 @@ void Game::StepGarbage(int p) {
 
 // ---- Computer opponent -------------------------------------------------------------------
 
+// The computer presses its own pair operations; each press is heard as the key a
+// second player would have used.
+class Game::ComputerControls : public TPairControls {
+ public:
+  explicit ComputerControls(Game& game) : game_(game) {}
+  void Rotate() override { Press(vkW, [this] { game_.RotatePair(1); }); }
+  void MoveLeft() override { Press(vkA, [this] { game_.MovePairLeft(1); }); }
+  void MoveRight() override { Press(vkD, [this] { game_.MovePairRight(1); }); }
+  // The computer's drop sets the speed itself, as the drop key would.
+  void Drop() override { Press(vkS, [this] { game_.s_.FallSpeed[1] = DropSpeed; }); }
+
+ private:
+  template <typename F>
+  void Press(int code, F&& operation) {
+    operation();
+    if (game_.observer_) game_.observer_->OnKey(1, code);
+  }
+  Game& game_;
+};
+
 void Game::PlanOpponentMove() {
   // The search works on copies, so nothing else ever sees a trial placement.
-  s_.SavedBoard = s_.Board[1];
   const OpponentPlan plan = glintrow::PlanOpponentMove(s_.Board[1], s_.CurrentPair[1]);
   s_.OpponentMove = plan.move;
   if (observer_) observer_->OnPlan(plan);
 }
 
 void Game::OpponentRotateStep() {
-  TOpponentSteps& steps = s_.OpponentSteps;
-  if (steps.RotateDone) return;
-  if (steps.RotationsDone < s_.OpponentMove.Rotation) {
-    RotatePair(1);
-    if (observer_) observer_->OnKey(1, vkW);
-    ++steps.RotationsDone;
-  }
-  if (steps.RotationsDone == s_.OpponentMove.Rotation) {
-    steps.RotateDone = true;
-    steps.MoveDone = false;
-    steps.RotationsDone = 0;
-  }
+  ComputerControls controls(*this);
+  glintrow::OpponentRotateStep(s_.OpponentSteps, s_.OpponentMove, controls);
 }
 
 void Game::OpponentMoveStep() {
-  TOpponentSteps& steps = s_.OpponentSteps;
-  if (steps.MoveDone) return;
-  if (steps.CurrentColumn < s_.OpponentMove.Column) {
-    MovePairRight(1);
-    if (observer_) observer_->OnKey(1, vkD);
-    ++steps.CurrentColumn;
-  } else if (steps.CurrentColumn > s_.OpponentMove.Column) {
-    MovePairLeft(1);
-    if (observer_) observer_->OnKey(1, vkA);
-    --steps.CurrentColumn;
-  }
-  if (steps.CurrentColumn == s_.OpponentMove.Column) {
-    steps.MoveDone = true;
-    steps.DropDone = false;
-  }
+  ComputerControls controls(*this);
+  glintrow::OpponentMoveStep(s_.OpponentSteps, s_.OpponentMove, controls);
 }
 
 void Game::OpponentDropStep() {
-  TOpponentSteps& steps = s_.OpponentSteps;
-  if (steps.DropDone) return;
-  s_.FallSpeed[1] = DropSpeed;
-  if (observer_) observer_->OnKey(1, vkS);
-  steps.DropDone = true;
+  ComputerControls controls(*this);
+  glintrow::OpponentDropStep(s_.OpponentSteps, controls);
 }
 
 void Game::PlaySoundEffect(const std::string& fileName) {

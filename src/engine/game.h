@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "board.h"
 #include "host.h"
+#include "match.h"
+#include "opponent.h"
+#include "pair.h"
 #include "random.h"
 #include "types.h"
 
@@ -50,17 +52,37 @@ class GameObserver {
   virtual void OnGameOver(int /*p*/, Outcome /*outcome*/) {}
 };
 
+// One game of two wells. The first group of members is what the window calls: the
+// commands of its menu and keys. The rest are the steps of the rules, public so
+// that tests and tools can drive and inspect them one at a time; the window never
+// calls them.
 class Game {
  public:
   explicit Game(Host& host, std::uint64_t seed = 0);
 
+  // ==== Called by the window ====
   GameState& State() { return s_; }
   const GameState& State() const { return s_; }
   Random& Rng() { return rng_; }
   void SetObserver(GameObserver* observer) { observer_ = observer; }
+  // The state the program starts with, before any game.
+  void StartupReset();
+  // Shows the Start Game dialog and, when it is confirmed, plays the game. Confirmed
+  // inside a running game, it ends that game's loop instead, and the outermost
+  // RunGame starts the new game once the old loop has unwound: any number of
+  // restarts takes the same stack as one game.
+  void StartClick();
+  void Stop1Click();
+  void Pause1Click();
+  // The key map; the window translates its keys into these virtual-key codes.
+  void KeyDown(int code);
+  // The window is closing: a Start confirmed but not yet begun is dropped.
+  void CancelPendingStart() { startPending_ = false; }
+  void RedrawAndWait(int p);
+
+  // ==== Steps of the rules (tests and tools) ====
 
   // ---- State, queue and start-up ----
-  void StartupReset();
   void ClearBoards();
   void GenerateQueue();
   void DealNext(int p);
@@ -68,15 +90,8 @@ class Game {
   // Entry k of the piece queue, past its end included.
   TPair QueueEntry(int p, int k) const;
 
-  // ---- The loop and its commands ----
-  // Shows the Start Game dialog and, when it is confirmed, plays the game. Confirmed
-  // inside a running game, it ends that game's loop instead, and the outermost
-  // RunGame starts the new game once the old loop has unwound: any number of
-  // restarts takes the same stack as one game.
-  void StartClick();
+  // ---- The loop ----
   void RunGame(int startLevel);
-  // The window is closing: a Start confirmed but not yet begun is dropped.
-  void CancelPendingStart() { startPending_ = false; }
   // A landed pair is replaced only once the entry cell is free; while it is not,
   // the well's game-over test is still to decide (a clear or a garbage gem due).
   bool ReadyToSpawn(int p) const;
@@ -84,10 +99,7 @@ class Game {
   void SpawnPair(int p);
   void Tick();
   void CheckGameOver(int p);
-  void Stop1Click();
-  void Pause1Click();
   void WaitMs(int ms);
-  void RedrawAndWait(int p);
   bool AnyGameOver() const { return s_.GameOver[0] || s_.GameOver[1]; }
 
   // ---- Falling pair control ----
@@ -99,8 +111,6 @@ class Game {
   void AnimateBoard(int p);
   void AnimateCurrentPair(int p);
   void AnimateNextPair(int p);
-  // The key map; the window translates its keys into these virtual-key codes.
-  void KeyDown(int code);
 
   // ---- Match resolution ----
   bool FindMatches(int p);
@@ -126,6 +136,7 @@ class Game {
   void PlaySoundEffect(const std::string& fileName);
 
  private:
+  class ComputerControls;
   void PlayGame(int startLevel);
 
   GameState s_;

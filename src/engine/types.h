@@ -19,6 +19,37 @@ inline constexpr std::array<int, 10> QuotaTable = {10, 20, 30, 40, 50, 60, 70, 8
 inline constexpr int ColorCount = 6;
 inline constexpr int PlayerCount = 2;
 
+// The difficulties of the Start Game dialog, in its order: the share (in per cent)
+// of plain partners in the queue, and the score bonus per tenth.
+inline constexpr int DifficultyEasy = 10;
+inline constexpr int DifficultyNormal = 30;
+inline constexpr int DifficultyHard = 50;
+inline constexpr int DifficultyForIndex(int index) { return DifficultyEasy + index * 20; }
+inline constexpr int DifficultyIndex(int difficulty) { return (difficulty - DifficultyEasy) / 20; }
+
+// The computer acts on every n-th tick: 5 at Easy, 3 at Normal, every tick at Hard.
+inline constexpr int OpponentCadence(int difficulty) {
+  return 6 - difficulty / 10 < 1 ? 1 : 6 - difficulty / 10;
+}
+
+// Pacing: the wait after every redraw, and after each step of a clear's shrink.
+inline constexpr int RedrawWaitMs = 16;
+inline constexpr int ShrinkWaitMs = 10;
+inline constexpr int ShrinkSteps = 3;
+
+// Wheels, diamonds and ice turn through these frames, one a tick.
+inline constexpr int AnimationFrames = 4;
+
+// The computer's evaluation of a well: each settled gem weighs HeightWeight times
+// (HeightBase - row / 2); each same-coloured neighbour takes NeighbourBonus off.
+inline constexpr int HeightWeight = 20;
+inline constexpr int HeightBase = 18;
+inline constexpr int NeighbourBonus = 10;
+
+// A well in pixels.
+inline constexpr int WellWidth = BoardCols * CellSize;
+inline constexpr int WellHeight = BoardRows * CellSize;
+
 enum TGemKind : std::uint8_t {
   gkEmpty = 0,
   gkBlock = 1,
@@ -44,6 +75,8 @@ struct TCell {
   bool Falling = false;
 
   bool Occupied() const { return Kind != gkEmpty; }
+  // Settled in the well: occupied and not a garbage gem in flight.
+  bool Solid() const { return Occupied() && !Falling; }
   friend bool operator==(const TCell&, const TCell&) = default;
 };
 
@@ -97,7 +130,7 @@ using PerPlayer = std::array<T, PlayerCount>;
 struct GameState {
   // Global members.
   std::int32_t GameMode = gmTwoPlayer;
-  std::int32_t Difficulty = 50;
+  std::int32_t Difficulty = DifficultyHard;
   std::int32_t StartLevel = 0;
   std::int32_t TickCounter = 0;
 
@@ -124,12 +157,11 @@ struct GameState {
   // The computer opponent (player 1 in single-player games).
   TOpponentMove OpponentMove{};
   TOpponentSteps OpponentSteps{};
-  TBoard SavedBoard{};
 
   // Pairs past the end of the dealt queue are drawn from this seed by entry index,
   // so both players still get the same k-th pair whatever their pace.
   std::uint64_t QueueExtensionSeed = 0;
-  std::int32_t QueueDifficulty = 50;
+  std::int32_t QueueDifficulty = DifficultyHard;
 };
 
 // Quota of every colour for a level index; levels past the table keep the last entry.

@@ -1,7 +1,7 @@
 // The match finder, its sweeps and the resolve loop.
 #include <gtest/gtest.h>
 
-#include "engine/board.h"
+#include "engine/match.h"
 #include "engine/text.h"
 #include "support/fake_host.h"
 

@@ -19,7 +19,7 @@ TPair Pair(int pivotColor, int partnerKind, int partnerColor) {
 TEST(Plan, EmptyWellPrefersTheLastLowestCandidate) {
   const OpponentPlan plan = PlanOpponentMove(TBoard{}, Pair(gcRed, gkBlock, gcBlue));
   for (int i = 0; i < CandidateCount; ++i) {
-    const int rotation = Candidates()[i].rotation;
+    const int rotation = Candidates()[i].Rotation;
     EXPECT_EQ(plan.scores[i], rotation % 2 == 0 ? 420 : 400) << i;
   }
   EXPECT_EQ(plan.move, (TOpponentMove{3, 6}));
@@ -27,13 +27,13 @@ TEST(Plan, EmptyWellPrefersTheLastLowestCandidate) {
 
 TEST(Plan, CandidatesInTheirOrder) {
   const auto& c = Candidates();
-  EXPECT_EQ(c[0].rotation, 0);
-  EXPECT_EQ(c[7].column, 7);
-  EXPECT_EQ(c[8].rotation, 1);
-  EXPECT_EQ(c[14].column, 6);
-  EXPECT_EQ(c[15].rotation, 2);
-  EXPECT_EQ(c[23].rotation, 3);
-  EXPECT_EQ(c[29].column, 6);
+  EXPECT_EQ(c[0].Rotation, 0);
+  EXPECT_EQ(c[7].Column, 7);
+  EXPECT_EQ(c[8].Rotation, 1);
+  EXPECT_EQ(c[14].Column, 6);
+  EXPECT_EQ(c[15].Rotation, 2);
+  EXPECT_EQ(c[23].Rotation, 3);
+  EXPECT_EQ(c[29].Column, 6);
 }
 
 TEST(Plan, PlacementsOfEachRotation) {
@@ -131,7 +131,7 @@ TOpponentMove InPlaceSearch(TBoard& live, const TPair& pair) {
   const TBoard saved = live;
   std::array<int, CandidateCount> scores{};
   for (int i = 0; i < CandidateCount; ++i) {
-    PlaceTrial(live, pair, Candidates()[i].rotation, Candidates()[i].column);
+    PlaceTrial(live, pair, Candidates()[i].Rotation, Candidates()[i].Column);
     ResolveTrial(live);
     scores[i] = EvaluateBoard(live);
     for (int col = 0; col < BoardCols; ++col)
@@ -148,7 +148,7 @@ TOpponentMove InPlaceSearch(TBoard& live, const TPair& pair) {
   int best = 0;
   for (int i = 1; i < CandidateCount; ++i)
     if (scores[i] <= scores[best]) best = i;
-  return {Candidates()[best].rotation, Candidates()[best].column};
+  return {Candidates()[best].Rotation, Candidates()[best].Column};
 }
 
 TEST(Plan, CopySearchAgreesWithTheInPlaceSearchOnRandomWells) {

@@ -1,7 +1,7 @@
 // Moving, turning, dropping and landing the falling pair.
 #include <gtest/gtest.h>
 
-#include "engine/board.h"
+#include "engine/pair.h"
 #include "engine/text.h"
 #include "support/fake_host.h"
 

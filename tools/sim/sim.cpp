@@ -23,42 +23,29 @@ struct StandIn {
   TOpponentMove move;
   TOpponentSteps steps;
 
+  // The computer's stepper, pressing the left player's keys.
+  struct Keys : TPairControls {
+    Game& game;
+    explicit Keys(Game& g) : game(g) {}
+    void Rotate() override { game.KeyDown(vkUp); }
+    void MoveLeft() override { game.KeyDown(vkLeft); }
+    void MoveRight() override { game.KeyDown(vkRight); }
+    void Drop() override { game.KeyDown(vkDown); }
+  };
+
   void Plan(Game& game, TraceWriter* trace) {
     const GameState& s = game.State();
     const OpponentPlan plan = PlanOpponentMove(s.Board[0], s.CurrentPair[0]);
     if (trace) trace->OnStandInPlan(s.Board[0], s.CurrentPair[0], plan);
     move = plan.move;
-    steps = {0, s.CurrentPair[0].Pivot.Col, false, true, true};
+    steps = FreshOpponentSteps(s.CurrentPair[0].Pivot.Col);
   }
 
   void Step(Game& game) {
-    if (!steps.RotateDone) {
-      if (steps.RotationsDone < move.Rotation) {
-        game.KeyDown(vkUp);
-        ++steps.RotationsDone;
-      }
-      if (steps.RotationsDone == move.Rotation) {
-        steps.RotateDone = true;
-        steps.MoveDone = false;
-      }
-    }
-    if (!steps.MoveDone) {
-      if (steps.CurrentColumn < move.Column) {
-        game.KeyDown(vkRight);
-        ++steps.CurrentColumn;
-      } else if (steps.CurrentColumn > move.Column) {
-        game.KeyDown(vkLeft);
-        --steps.CurrentColumn;
-      }
-      if (steps.CurrentColumn == move.Column) {
-        steps.MoveDone = true;
-        steps.DropDone = false;
-      }
-    }
-    if (!steps.DropDone) {
-      game.KeyDown(vkDown);
-      steps.DropDone = true;
-    }
+    Keys keys(game);
+    OpponentRotateStep(steps, move, keys);
+    OpponentMoveStep(steps, move, keys);
+    OpponentDropStep(steps, keys);
   }
 };
 
@@ -255,9 +242,9 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
     } else if (arg == "--difficulty") {
       const char* v = value();
       const std::string d = v ? v : "";
-      if (d == "easy" || d == "10") options.difficulty = 10;
-      else if (d == "normal" || d == "30") options.difficulty = 30;
-      else if (d == "hard" || d == "50") options.difficulty = 50;
+      if (d == "easy" || d == "10") options.difficulty = DifficultyEasy;
+      else if (d == "normal" || d == "30") options.difficulty = DifficultyNormal;
+      else if (d == "hard" || d == "50") options.difficulty = DifficultyHard;
       else return "--difficulty is easy, normal or hard";
     } else if (arg == "--level") {
       const char* v = value();

@@ -15,7 +15,7 @@ namespace glintrow::sim {
 
 struct Options {
   std::uint64_t seed = 1;
-  int difficulty = 50;   // 10, 30 or 50
+  int difficulty = DifficultyHard;
   int startLevel = 0;    // level index 0..9
   int games = 1;
   std::int64_t tickLimit = 0;  // per game; 0 = none

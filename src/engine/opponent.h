@@ -1,0 +1,53 @@
+// The computer opponent's search and evaluation on copies of one well, and the
+// stepper that carries a plan out through a player's controls.
+#pragma once
+
+#include <array>
+
+#include "types.h"
+
+namespace glintrow {
+
+inline constexpr int CandidateCount = 30;
+
+// The 30 placements in the order they are tried: rotation 0 over columns 0-7,
+// rotation 1 over 0-6, rotation 2 over 0-7, rotation 3 over 0-6.
+const std::array<TOpponentMove, CandidateCount>& Candidates();
+
+// Places the pair on the board as a trial of (rotation, column) would.
+void PlaceTrial(TBoard& board, const TPair& pair, int rotation, int column);
+// Runs the finder and the sweeps until nothing fires (no animation, no scoring).
+void ResolveTrial(TBoard& board);
+// Lower is better. Sets Visited flags on the board as it counts neighbours.
+int EvaluateBoard(TBoard& board);
+
+struct OpponentPlan {
+  TOpponentMove move;
+  std::array<int, CandidateCount> scores{};
+};
+
+// Tries every candidate on copies of the well; the last of equal lowest scores wins.
+OpponentPlan PlanOpponentMove(const TBoard& well, const TPair& pair);
+
+// The controls a plan is carried out with: the computer presses its pair
+// operations, the simulator's stand-in the left player's keys.
+class TPairControls {
+ public:
+  virtual ~TPairControls() = default;
+  virtual void Rotate() = 0;
+  virtual void MoveLeft() = 0;
+  virtual void MoveRight() = 0;
+  virtual void Drop() = 0;
+};
+
+// The steps before a new pair's first move: the rotation phase comes first.
+inline TOpponentSteps FreshOpponentSteps(int pivotColumn) {
+  return {0, pivotColumn, false, true, true};
+}
+// One step each of carrying the plan out: rotations, then moves, then the drop.
+// Rotations and moves count whether or not the rules allowed them.
+void OpponentRotateStep(TOpponentSteps& steps, const TOpponentMove& move, TPairControls& controls);
+void OpponentMoveStep(TOpponentSteps& steps, const TOpponentMove& move, TPairControls& controls);
+void OpponentDropStep(TOpponentSteps& steps, TPairControls& controls);
+
+}  // namespace glintrow
