@@ -12,8 +12,20 @@
 #include "audio/audio_device.h"
 #include "audio/media_player.h"
 #include "audio/sound_effects.h"
+#include "engine/host.h"
 
 namespace glintrow {
+
+// The file beside the game that each effect of the rules plays.
+inline const char* SoundEffectFile(TSoundEffect effect) {
+  switch (effect) {
+    case TSoundEffect::Drop: return "DROP.WAV";
+    case TSoundEffect::Diamond: return "DIAMOND.WAV";
+    case TSoundEffect::NewLevel: return "NLEVEL.WAV";
+    case TSoundEffect::Clap: return "CLAP.WAV";
+  }
+  return "DROP.WAV";
+}
 
 class GameSound {
  public:

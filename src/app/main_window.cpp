@@ -217,7 +217,7 @@ void TfrmMain::BuildClientArea() {
   for (int p = 0; p < PlayerCount; ++p) {
     auto* panel = new BevelPanel(client_, QRect(100 + 204 * p, 4, 204, 445), kBtnFace);
     const int p_ = p;
-    pbWindow[p] = new ImageBox(panel, QRect(6, 6, 192, 433), renderer_->Window(p), [this, p_] {
+    pbWindow[p] = new ImageBox(panel, QRect(6, 6, WellWidth, WellHeight + 1), renderer_->Window(p), [this, p_] {
       // A paint the window system asked for shows the state as it is now; inside a
       // redraw the image is fresh already.
       if (redrawing_) return;
@@ -481,7 +481,9 @@ void TfrmMain::ShowResultLabels() {
 
 // ---- Host: sound ---------------------------------------------------------------------
 
-void TfrmMain::PlaySoundEffect(const std::string& fileName) { sound_->PlaySoundEffect(fileName); }
+void TfrmMain::PlaySoundEffect(TSoundEffect effect) {
+  sound_->PlaySoundEffect(SoundEffectFile(effect));
+}
 
 void TfrmMain::StartLevelTune(int level) { sound_->StartLevelTune(level); }
 
@@ -564,10 +566,5 @@ void TfrmMain::About1Click() {
   frmAbout_->exec();
   Reactivate();
 }
-
-// ---- Not wired yet -----------------------------------------------------------------
-// Sound, music, the settings file, the Top 10 table, the other dialogs and the
-// background pictures arrive later. Until then these do nothing.
-
 
 }  // namespace glintrow

@@ -44,10 +44,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   Game& game() { return *game_; }
   GameState& state() { return game_->State(); }
   BoardRenderer& renderer() { return *renderer_; }
-  const Sprites& sprites() const { return *sprites_; }
   TfrmStartGame& startGameDialog() { return *frmStartGame_; }
   TfrmTop10& top10Dialog() { return *frmTop10_; }
-  TfrmWin& winDialog() { return *frmWin_; }
   GameSound& Sound() { return *sound_; }
   // True once the window has closed or the application is quitting: every wait
   // returns at once from then on.
@@ -77,7 +75,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void ShowResultLabels() override;
 
   // ---- Host: sound ----
-  void PlaySoundEffect(const std::string& fileName) override;
+  void PlaySoundEffect(TSoundEffect effect) override;
   void StartLevelTune(int level) override;
   void StopMusic() override;
   void PlayMusic() override;

@@ -86,7 +86,7 @@ void TfrmStartGame::paintEvent(QPaintEvent*) {
 
 void TfrmStartGame::btnStartClick() {
   state_.GameMode = cbGameMode->currentIndex();
-  state_.Difficulty = cbGameDiff->currentIndex() * 20 + 10;
+  state_.Difficulty = DifficultyForIndex(cbGameDiff->currentIndex());
   state_.StartLevel = cbGameLevel->currentIndex();
   tag_ = 1;
   accept();

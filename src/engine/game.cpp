@@ -7,10 +7,6 @@ namespace glintrow {
 
 namespace {
 
-constexpr const char* kDropSound = "DROP.WAV";
-constexpr const char* kDiamondSound = "DIAMOND.WAV";
-constexpr const char* kLevelSound = "NLEVEL.WAV";
-constexpr const char* kClapSound = "CLAP.WAV";
 
 TFallingGem Dealt(const TFallingGem& entry, int y) {
   TFallingGem gem;
@@ -205,7 +201,7 @@ void Game::Tick() {
 
   for (int p = 0; p < PlayerCount; ++p) {
     if (s_.JustLanded[p]) {
-      PlaySoundEffect(kDropSound);
+      PlaySoundEffect(TSoundEffect::Drop);
       ResolveMatches(p);
       s_.JustLanded[p] = false;
     } else if (AwaitingEntry(p) && !s_.GarbageFalling[p]) {
@@ -279,7 +275,7 @@ void Game::CheckGameOver(int p) {
   if (s_.GameMode == gmSinglePlayer) {
     if (s_.Score[p] > host_.LowestTopScore()) {
       if (observer_) observer_->OnGameOver(p, GameObserver::Outcome::TopTen);
-      PlaySoundEffect(kClapSound);
+      PlaySoundEffect(TSoundEffect::Clap);
       const std::string name = host_.ShowCongratulations();
       host_.AddScore(name, s_.Level[p] + 1, s_.Score[p]);
       host_.ShowTop10();
@@ -417,7 +413,7 @@ void Game::ResolveMatches(int p) {
 }
 
 void Game::AnimateClear(int p) {
-  if (s_.DiamondFired[p]) PlaySoundEffect(kDiamondSound);
+  if (s_.DiamondFired[p]) PlaySoundEffect(TSoundEffect::Diamond);
   for (int step = 0; step < ShrinkSteps; ++step) {
     for (int row = 0; row < BoardRows; ++row) {
       for (int col = 0; col < BoardCols; ++col) {
@@ -441,7 +437,7 @@ void Game::SetLevel(int p, int level) {
   ShowQuotas(p);
   if (observer_) observer_->OnLevel(p, level);
   if (p == 0 && host_.MusicChecked()) host_.StartLevelTune(level);
-  if (level > 0) PlaySoundEffect(kLevelSound);
+  if (level > 0) PlaySoundEffect(TSoundEffect::NewLevel);
 }
 
 void Game::ShowQuotas(int p) {
@@ -578,8 +574,8 @@ void Game::OpponentDropStep() {
   glintrow::OpponentDropStep(s_.OpponentSteps, controls);
 }
 
-void Game::PlaySoundEffect(const std::string& fileName) {
-  if (host_.SoundChecked()) host_.PlaySoundEffect(fileName);
+void Game::PlaySoundEffect(TSoundEffect effect) {
+  if (host_.SoundChecked()) host_.PlaySoundEffect(effect);
 }
 
 }  // namespace glintrow

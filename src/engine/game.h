@@ -133,7 +133,7 @@ class Game {
   void OpponentMoveStep();
   void OpponentDropStep();
 
-  void PlaySoundEffect(const std::string& fileName);
+  void PlaySoundEffect(TSoundEffect effect);
 
  private:
   class ComputerControls;

@@ -8,6 +8,9 @@
 
 namespace glintrow {
 
+// The sound effects of the rules; the window decides what each sounds like.
+enum class TSoundEffect { Drop, Diamond, NewLevel, Clap };
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -46,7 +49,7 @@ class Host {
 
   // --- Sound ------------------------------------------------------------------
   // Called only when Sound is checked; plays the named file asynchronously.
-  virtual void PlaySoundEffect(const std::string& fileName) = 0;
+  virtual void PlaySoundEffect(TSoundEffect effect) = 0;
   // Closes any open tune, opens the tune of player 0's level and plays it.
   // May throw an error carrying the device's text.
   virtual void StartLevelTune(int level) = 0;
@@ -87,7 +90,7 @@ class NullHost : public Host {
   void ShowQuota(int, int, int) override {}
   void SetResultText(int, const std::string&) override {}
   void ShowResultLabels() override {}
-  void PlaySoundEffect(const std::string&) override {}
+  void PlaySoundEffect(TSoundEffect) override {}
   void StartLevelTune(int) override {}
   void StopMusic() override {}
   void PlayMusic() override {}

@@ -21,11 +21,9 @@ class QPainter;
 
 namespace glintrow {
 
-inline constexpr int WellWidth = BoardCols * CellSize;   // 192
-inline constexpr int WellHeight = BoardRows * CellSize;  // 432
-inline constexpr int NextWidth = CellSize;               // the preview: partner over pivot
+// WellWidth, WellHeight and ShrinkSteps come with the rules' numbers.
+inline constexpr int NextWidth = CellSize;  // the preview: partner over pivot
 inline constexpr int NextHeight = 2 * CellSize;
-inline constexpr int ShrinkSteps = 3;
 
 // Cells and pixels meet here and nowhere else.
 inline QPoint CellOrigin(int col, int row) { return {col * CellSize, row * CellSize}; }

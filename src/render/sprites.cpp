@@ -20,7 +20,7 @@ extern const std::size_t kBackdropJpegSize;
 namespace glintrow {
 namespace {
 
-constexpr int kSize = 24;
+constexpr int kSize = CellSize;
 // Sprites are painted this many times larger and reduced, so edges and facets get exact coverage.
 constexpr int kOversample = 4;
 
@@ -410,9 +410,9 @@ Sprites::Sprites() {
   for (int c = 0; c < ColorCount; ++c) {
     ImageListBlocks.images.push_back(Jewel(kGemColors[c]));
     ImageListDrip.images.push_back(Drop(kGemColors[c]));
-    for (int f = 0; f < 4; ++f) ImageListWheel[c].images.push_back(Wheel(kGemColors[c], f));
+    for (int f = 0; f < AnimationFrames; ++f) ImageListWheel[c].images.push_back(Wheel(kGemColors[c], f));
   }
-  for (int f = 0; f < 4; ++f) {
+  for (int f = 0; f < AnimationFrames; ++f) {
     ImageListDiamond.images.push_back(Diamond(f));
     ImageListIceVert.images.push_back(Ice(1, f));
     ImageListIceHorz.images.push_back(Ice(2, f));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/game_sound.h"
 #include "app/lose.h"
 #include "app/main_window.h"
 #include "app/startgame.h"
@@ -36,8 +37,8 @@ using testing::WhenShown;
 // play come and go at the computer's pace), tunes stay silent.
 class QuietWindow : public TfrmMain {
  public:
-  void PlaySoundEffect(const std::string& name) override {
-    if (name == "CLAP.WAV") events.push_back(name);
+  void PlaySoundEffect(TSoundEffect effect) override {
+    if (effect == TSoundEffect::Clap) events.push_back(SoundEffectFile(effect));
   }
   void StartLevelTune(int) override {}
   void StopMusic() override {}

@@ -41,8 +41,8 @@ TEST(Start, DealsEntryTwoFirstAndSetsUpBothPlayers) {
     EXPECT_EQ(s.Quota[p][gcBrown], 30);
   }
   const std::vector<std::string> expected = {
-      "startDialog", "score 0 0", "score 1 0", "level 0 3", "tune 2", "sound NLEVEL.WAV",
-      "level 1 3",   "sound NLEVEL.WAV"};
+      "startDialog", "score 0 0", "score 1 0", "level 0 3", "tune 2", "sound new level",
+      "level 1 3",   "sound new level"};
   EXPECT_EQ(std::vector<std::string>(host.log.begin(), host.log.begin() + 8), expected);
 }
 
@@ -80,7 +80,7 @@ TEST(Tick, RunsItsStepsInOrder) {
   game.Tick();
   // The computer's steps run first: rotation phase over and the first move right.
   EXPECT_EQ(s.CurrentPair[1].Pivot.Col, SpawnCol + 1);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"sound DROP.WAV", "sound DROP.WAV", "redraw 0",
+  EXPECT_EQ(host.log, (std::vector<std::string>{"sound drop", "sound drop", "redraw 0",
                                                  "wait 16", "redraw 1", "wait 16"}));
   EXPECT_EQ(s.JustLanded, (PerPlayer<bool>{false, false}));
   EXPECT_EQ(s.GarbageRow[0], 4);
@@ -267,7 +267,7 @@ TEST(GameOver, SinglePlayerEndEntersTheTopTenOnlyAboveRowTen) {
   };
   const std::vector<Case> cases = {
       {500, 499,
-       {"stopMusic", "sound CLAP.WAV", "congratulations", "addScore Ann 3 500", "top10"}},
+       {"stopMusic", "sound clap", "congratulations", "addScore Ann 3 500", "top10"}},
       {500, 500, {"stopMusic", "gameOverDialog", "startDialog"}},
   };
   for (const Case& c : cases) {

@@ -202,7 +202,7 @@ TEST(Resolve, DiamondPlaysItsSoundBeforeTheShrink) {
   host.ClearLog();
   host.game.ResolveMatches(0);
   ASSERT_FALSE(host.log.empty());
-  EXPECT_EQ(host.log.front(), "sound DIAMOND.WAV");
+  EXPECT_EQ(host.log.front(), "sound diamond");
   host.sound = false;
   s.Board[0] = ParseWell({".. .. .. d0 .. .. .. ..", ".. .. .. b4 .. .. .. .."});
   host.ClearLog();

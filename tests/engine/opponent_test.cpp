@@ -163,7 +163,7 @@ TEST(Plan, CopySearchAgreesWithTheInPlaceSearchOnRandomWells) {
         cell.Color = rng.Below(ColorCount);
         if (row >= BoardRows - height) {
           const int r = rng.Below(100);
-          cell.Kind = r < 75 ? gkBlock : static_cast<std::uint8_t>(PartnerKindFor(r, 50));
+          cell.Kind = r < 75 ? static_cast<std::uint8_t>(gkBlock) : PartnerKindFor(r, DifficultyHard);
           if (cell.Kind == gkDiamond || cell.Kind == gkDrip || cell.Kind >= gkIceVert)
             cell.Kind = gkBlock;  // a quiet well, as the game leaves it after a resolve
         }

@@ -114,8 +114,9 @@ TEST(Rotate, RefusedWhenThePartnersLockingCellIsTaken) {
     int gems = 0;
     for (int col = 0; col < BoardCols; ++col)
       for (int row = 0; row < BoardRows; ++row) {
-        if (start(col, row).Occupied()) EXPECT_EQ(CellText(board(col, row)), CellText(start(col, row)))
-            << c.name << Show(board);
+        if (start(col, row).Occupied()) {
+          EXPECT_EQ(CellText(board(col, row)), CellText(start(col, row))) << c.name << Show(board);
+        }
         gems += board(col, row).Occupied() ? 1 : 0;
       }
     EXPECT_EQ(gems, static_cast<int>(c.well.size()) + 2) << c.name << Show(board);

@@ -32,9 +32,9 @@ TEST(Levels, TuneOnlyForTheLeftPlayerAndTheFanfareAboveLevelOne) {
   };
   const std::vector<Case> cases = {
       {0, 0, true, {"level 0 1", "tune 0"}},
-      {0, 10, true, {"level 0 11", "tune 10", "sound NLEVEL.WAV"}},
-      {0, 3, false, {"level 0 4", "sound NLEVEL.WAV"}},
-      {1, 3, true, {"level 1 4", "sound NLEVEL.WAV"}},
+      {0, 10, true, {"level 0 11", "tune 10", "sound new level"}},
+      {0, 3, false, {"level 0 4", "sound new level"}},
+      {1, 3, true, {"level 1 4", "sound new level"}},
       {1, 0, true, {"level 1 1"}},
   };
   for (const Case& c : cases) {

@@ -234,7 +234,9 @@ TEST_F(PictureRegressionTest, BandReaderAgreesWithQtOnAPixelOffsetInsideThePalet
   ASSERT_FALSE(whole.isNull());
   for (int factor : {1, 2, 8}) {
     const QImage banded = detail::ReadBitmapReduced(path, factor, 0);
-    if (!banded.isNull()) EXPECT_EQ(banded, detail::ReduceByBlocks(whole, factor)) << factor;
+    if (!banded.isNull()) {
+      EXPECT_EQ(banded, detail::ReduceByBlocks(whole, factor)) << factor;
+    }
   }
 }
 

@@ -1,10 +1,10 @@
 // The headless simulator and its trace.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "engine/text.h"
@@ -18,8 +18,15 @@ namespace {
 using testing::Json;
 using testing::JsonParser;
 
-std::string WithoutSpeed(const std::string& text) {
-  return std::regex_replace(text, std::regex(" ticks/s=[0-9]+"), "");
+// The speed figure changes from run to run; everything else is the same.
+std::string WithoutSpeed(std::string text) {
+  const std::string tag = " ticks/s=";
+  for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at)) {
+    size_t end = at + tag.size();
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    text.erase(at, end - at);
+  }
+  return text;
 }
 
 TEST(Sim, CheckedGamesAtEachDifficultyAndStartLevelStaySane) {
@@ -135,7 +142,9 @@ TEST_F(TraceTest, EveryLineParsesAndTheEventsHangTogether) {
       EXPECT_EQ(e["wells"][0][0].Str().size(), 23u);
       ASSERT_EQ(e["quotas"][1].Size(), 6u);
     }
-    if (event == "plan") ASSERT_EQ(e["scores"].Size(), 30u);
+    if (event == "plan") {
+      ASSERT_EQ(e["scores"].Size(), 30u);
+    }
     if (event == "resolvePass") {
       // The well after the collapse is the well the next pass of the same well
       // starts from: the finder repaints colours but never changes a kind.
@@ -179,7 +188,9 @@ TEST_F(TraceTest, GemsAddUpFromTheTraceAlone) {
     if (event != "tickEnd") continue;
     for (int p = 0; p < 2; ++p) {
       const int now = Gems(e["wells"][p].Strings());
-      if (!skip[p]) EXPECT_EQ(now, start[p] + delta[p]) << "well " << p << " at tick " << e["tick"].Int();
+      if (!skip[p]) {
+        EXPECT_EQ(now, start[p] + delta[p]) << "well " << p << " at tick " << e["tick"].Int();
+      }
       start[p] = now;
       delta[p] = 0;
       skip[p] = false;

@@ -277,16 +277,17 @@ std::string CheckState(const Game& game) {
     for (int col = 0; col < BoardCols; ++col)
       for (int row = 0; row < BoardRows; ++row) {
         const TCell& cell = s.Board[p](col, row);
-        const std::string at = who + "cell " + std::to_string(col) + "," + std::to_string(row) + " ";
-        if (cell.Kind > gkIceAll) return at + "has kind " + std::to_string(cell.Kind);
+        // Named only when something is wrong: this runs for every cell of every tick.
+        auto at = [&] { return who + "cell " + std::to_string(col) + "," + std::to_string(row) + " "; };
+        if (cell.Kind > gkIceAll) return at() + "has kind " + std::to_string(cell.Kind);
         if (cell.Occupied() && (cell.Color < 0 || cell.Color >= ColorCount))
-          return at + "has colour " + std::to_string(cell.Color);
-        if (cell.Frame < 0 || cell.Frame > 3) return at + "has frame " + std::to_string(cell.Frame);
+          return at() + "has colour " + std::to_string(cell.Color);
+        if (cell.Frame < 0 || cell.Frame >= AnimationFrames) return at() + "has frame " + std::to_string(cell.Frame);
         if (cell.Falling) {
           ++falling;
           if (!s.GarbageFalling[p] || s.GarbageCol[p] != col || s.GarbageRow[p] != row)
-            return at + "is falling but no garbage gem is in flight there";
-          if (cell.Kind != gkBlock) return at + "is falling but holds no plain gem";
+            return at() + "is falling but no garbage gem is in flight there";
+          if (cell.Kind != gkBlock) return at() + "is falling but holds no plain gem";
         }
       }
     if (falling > 1) return who + "more than one garbage gem in flight";
@@ -297,7 +298,7 @@ std::string CheckState(const Game& game) {
                  std::to_string(gem->Y) + ")";
         if (gem->Kind < gkBlock || gem->Kind > gkIceAll) return who + "a falling gem has no kind";
         if (gem->Color < 0 || gem->Color >= ColorCount) return who + "a falling gem has no colour";
-        if (gem->Frame < 0 || gem->Frame > 3) return who + "a falling gem's frame is out of range";
+        if (gem->Frame < 0 || gem->Frame >= AnimationFrames) return who + "a falling gem's frame is out of range";
       }
       if (pair->Pivot.Kind != gkBlock) return who + "a pivot is not a plain gem";
     }

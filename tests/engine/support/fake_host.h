@@ -86,7 +86,10 @@ class FakeHost : public Host {
     Log("result " + std::to_string(p) + " " + text);
   }
   void ShowResultLabels() override { Log("showResults"); }
-  void PlaySoundEffect(const std::string& name) override { Log("sound " + name); }
+  void PlaySoundEffect(TSoundEffect effect) override {
+    static const char* const names[] = {"drop", "diamond", "new level", "clap"};
+    Log(std::string("sound ") + names[static_cast<int>(effect)]);
+  }
   void StartLevelTune(int level) override { Log("tune " + std::to_string(level)); }
   void StopMusic() override { Log("stopMusic"); }
   void PlayMusic() override { Log("playMusic"); }

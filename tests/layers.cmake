@@ -1,0 +1,34 @@
+# Fails when a file includes across the layers: the engine may include only itself
+# and the standard library; store, render and audio never include the app, and
+# nothing but the app includes another subsystem beside the engine.
+#   cmake -DSOURCE_DIR=<checkout> -P tests/layers.cmake
+set(problems "")
+
+function(check_folder folder allowed_pattern)
+  file(GLOB files ${SOURCE_DIR}/src/${folder}/*.h ${SOURCE_DIR}/src/${folder}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*" "" target "${line}")
+      if(NOT target MATCHES "${allowed_pattern}")
+        file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+        set(problems "${problems}\n  ${name}: #include ${target}" PARENT_SCOPE)
+        set(problems "${problems}\n  ${name}: #include ${target}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Standard headers are bare lower-case names (<array>, <cstdint>); the engine's own
+# headers are named without a folder or with engine/.
+check_folder(engine "^(<[a-z_]+>|\"[a-z_]+\\.h\"|\"engine/[a-z_]+\\.h\")")
+# Below the app: anything but the app's headers (and no other subsystem's, except
+# the engine's types, for the renderer).
+check_folder(store "^(<.*>|\"[a-z_]+\\.h\"|\"store/.*\")")
+check_folder(audio "^(<.*>|\"[a-z_]+\\.h\"|\"audio/.*\")")
+check_folder(render "^(<.*>|\"[a-z_]+\\.h\"|\"render/.*\"|\"engine/.*\")")
+
+if(problems)
+  message(FATAL_ERROR "includes that cross the layers:${problems}")
+endif()
+message(STATUS "the layers hold")
