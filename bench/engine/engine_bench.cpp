@@ -33,7 +33,7 @@ TBoard FilledWell(int height) {
   TBoard board;
   for (int col = 0; col < BoardCols; ++col)
     for (int row = BoardRows - height; row < BoardRows; ++row)
-      board(col, row) = {gkBlock, (col * 7 + row * 3) % ColorCount, 0, false, false, false};
+      board(col, row) = {.Kind = gkBlock, .Color = (col * 7 + row * 3) % ColorCount};
   return board;
 }
 

@@ -16,7 +16,7 @@ using testing::Show;
 
 // Fills well p up to the entry cell with plain gems that nothing clears.
 void FillToEntry(TBoard& board) {
-  for (int row = 1; row < BoardRows; ++row) board(SpawnCol, row) = {gkBlock, row % 2, 0, false, false, false};
+  for (int row = 1; row < BoardRows; ++row) board(SpawnCol, row) = {.Kind = gkBlock, .Color = row % 2};
 }
 
 TEST(Start, DealsEntryTwoFirstAndSetsUpBothPlayers) {
@@ -74,7 +74,7 @@ TEST(Tick, RunsItsStepsInOrder) {
     s.PendingGarbage[p] = 1;
     s.GarbageCol[p] = 0;
     s.GarbageRow[p] = 3;
-    s.Board[p](0, 3) = {gkBlock, gcBlue, 0, false, false, true};
+    s.Board[p](0, 3) = {.Kind = gkBlock, .Color = gcBlue, .Falling = true};
   }
   host.ClearLog();
   game.Tick();
@@ -94,8 +94,8 @@ TEST(Tick, ComputerActsOnlyOnItsCadence) {
     GameState& s = host.game.State();
     s.GameMode = gmSinglePlayer;
     s.Difficulty = difficulty;
-    s.CurrentPair[1].Pivot = {SpawnCol, CellSize, gkBlock, 0, 0, false};
-    s.CurrentPair[1].Partner = {SpawnCol, 0, gkBlock, 1, 0, false};
+    s.CurrentPair[1].Pivot = {.Col = SpawnCol, .Y = CellSize, .Kind = gkBlock, .Color = 0};
+    s.CurrentPair[1].Partner = {.Col = SpawnCol, .Y = 0, .Kind = gkBlock, .Color = 1};
     s.CurrentPair[0] = s.CurrentPair[1];
     s.OpponentMove = {0, 0};
     s.OpponentSteps = {0, SpawnCol, false, true, true};
@@ -116,12 +116,12 @@ TEST(GameOver, EntryCellTestAndItsPostponements) {
   GameState& s = game.State();
   s.GameMode = gmTwoPlayer;
   // A full column elsewhere does not end the game.
-  for (int row = 0; row < BoardRows; ++row) s.Board[0](0, row) = {gkBlock, 1, 0, false, false, false};
+  for (int row = 0; row < BoardRows; ++row) s.Board[0](0, row) = {.Kind = gkBlock, .Color = 1};
   game.CheckGameOver(0);
   EXPECT_FALSE(s.GameOver[0]);
   // A clear still due postpones the loss; its marks stay in the well.
   FillToEntry(s.Board[0]);
-  s.Board[0](SpawnCol + 1, 17) = {gkDiamond, 0, 0, false, false, false};
+  s.Board[0](SpawnCol + 1, 17) = {.Kind = gkDiamond, .Color = 0};
   game.CheckGameOver(0);
   EXPECT_FALSE(s.GameOver[0]);
   EXPECT_TRUE(s.Board[0](SpawnCol + 1, 17).Marked);
@@ -158,7 +158,7 @@ TEST(GameOver, ANewPairOverAColumnToppedAtRowTwoLocksIntoTheEntryCellAndEndsTheG
   Game& game = host.game;
   GameState& s = game.State();
   MidGame(game);
-  for (int row = 2; row < BoardRows; ++row) s.Board[0](SpawnCol, row) = {gkBlock, row % 2, 0, false, false, false};
+  for (int row = 2; row < BoardRows; ++row) s.Board[0](SpawnCol, row) = {.Kind = gkBlock, .Color = row % 2};
   game.SpawnPair(0);
   game.RotatePair(0);  // the partner turned aside, level with the pivot
   ASSERT_EQ(s.CurrentPair[0].Partner.Col, SpawnCol - 1);
@@ -178,7 +178,7 @@ TEST(GameOver, WhileAGarbageGemFallsTheNextPairWaitsForTheFullWellsTest) {
     FillToEntry(s.Board[0]);
     full = s.Board[0];
     // A gem in flight at the top of an empty column, and the pair just landed.
-    s.Board[0](0, 0) = {gkBlock, gcPink, 0, false, false, true};
+    s.Board[0](0, 0) = {.Kind = gkBlock, .Color = gcPink, .Falling = true};
     s.GarbageFalling[0] = true;
     s.GarbageCol[0] = 0;
     s.GarbageRow[0] = 0;
@@ -205,8 +205,8 @@ TEST(GameOver, AClearMadeDueWhileThePairWaitsIsCarriedOut) {
   GameState& s = game.State();
   MidGame(game);
   FillToEntry(s.Board[0]);
-  s.Board[0](SpawnCol, 1) = {gkWheel, gcYellow, 0, false, false, false};
-  s.Board[0](SpawnCol, 2) = {gkBlock, gcYellow, 0, false, false, false};
+  s.Board[0](SpawnCol, 1) = {.Kind = gkWheel, .Color = gcYellow};
+  s.Board[0](SpawnCol, 2) = {.Kind = gkBlock, .Color = gcYellow};
   s.CurrentPair[0].Pivot.Landed = s.CurrentPair[0].Partner.Landed = true;
   game.Tick();
   EXPECT_FALSE(s.GameOver[0]);
@@ -248,7 +248,7 @@ TEST(GameOver, ComputersFullWellRaisesBothLevelsAndEmptiesItsWell) {
   s.Score = {500, 700};
   s.PendingGarbage = {2, 4};
   FillToEntry(s.Board[1]);
-  s.Board[0](0, 17) = {gkBlock, 2, 0, false, false, false};
+  s.Board[0](0, 17) = {.Kind = gkBlock, .Color = 2};
   host.game.CheckGameOver(1);
   EXPECT_EQ(s.GameOver, (PerPlayer<bool>{false, false}));
   EXPECT_EQ(s.Level, (PerPlayer<std::int32_t>{4, 4}));

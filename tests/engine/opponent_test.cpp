@@ -11,8 +11,8 @@ using testing::Show;
 
 TPair Pair(int pivotColor, int partnerKind, int partnerColor) {
   TPair pair;
-  pair.Pivot = {SpawnCol, CellSize, gkBlock, pivotColor, 0, false};
-  pair.Partner = {SpawnCol, 0, static_cast<std::uint8_t>(partnerKind), partnerColor, 0, false};
+  pair.Pivot = {.Col = SpawnCol, .Y = CellSize, .Kind = gkBlock, .Color = pivotColor};
+  pair.Partner = {.Col = SpawnCol, .Y = 0, .Kind = static_cast<std::uint8_t>(partnerKind), .Color = partnerColor};
   return pair;
 }
 
@@ -66,7 +66,7 @@ TEST(Plan, PlacementsOfEachRotation) {
 
 TEST(Plan, StackedTrialWithOnlyTheTopRowFreePlacesOnlyTheGemThatFits) {
   TBoard well;
-  for (int row = 1; row < BoardRows; ++row) well(2, row) = {gkBlock, gcBlue, 0, false, false, false};
+  for (int row = 1; row < BoardRows; ++row) well(2, row) = {.Kind = gkBlock, .Color = gcBlue};
   TBoard board = well;
   PlaceTrial(board, Pair(gcGreen, gkBlock, gcRed), 0, 2);
   EXPECT_EQ(CellText(board(2, 0)), "b0");
@@ -74,7 +74,7 @@ TEST(Plan, StackedTrialWithOnlyTheTopRowFreePlacesOnlyTheGemThatFits) {
   PlaceTrial(board, Pair(gcGreen, gkBlock, gcRed), 2, 2);
   EXPECT_EQ(CellText(board(2, 0)), "b1");
   // A full column takes nothing.
-  well(2, 0) = {gkBlock, gcBlue, 0, false, false, false};
+  well(2, 0) = {.Kind = gkBlock, .Color = gcBlue};
   board = well;
   PlaceTrial(board, Pair(gcGreen, gkBlock, gcRed), 0, 2);
   EXPECT_EQ(board, well);
@@ -186,10 +186,10 @@ TEST(Plan, CopySearchAgreesWithTheInPlaceSearchOnRandomWells) {
 TEST(Plan, EmptyCellUnderATrialDiamondGivesItsStaleColour) {
   // A trial diamond over an empty cell clears the colour that cell still holds.
   TBoard board;
-  for (int row = 2; row < BoardRows; ++row) board(0, row) = {gkBlock, gcGreen, 0, false, false, false};
+  for (int row = 2; row < BoardRows; ++row) board(0, row) = {.Kind = gkBlock, .Color = gcGreen};
   board(0, 1).Color = gcGreen;  // empty, stale colour
-  board(5, 17) = {gkBlock, gcGreen, 0, false, false, false};
-  board(6, 17) = {gkBlock, gcBlue, 0, false, false, false};
+  board(5, 17) = {.Kind = gkBlock, .Color = gcGreen};
+  board(6, 17) = {.Kind = gkBlock, .Color = gcBlue};
   // Rotation 2 in column 0: partner (the diamond) into row 1, pivot into row 0.
   PlaceTrial(board, Pair(gcRed, gkDiamond, gcYellow), 2, 0);
   ASSERT_EQ(board(0, 1).Kind, gkDiamond);
@@ -244,7 +244,7 @@ TEST(Steppers, CountsMovesEvenWhenTheRulesRefuseThem) {
   FakeHost host;
   GameState& s = host.game.State();
   s.CurrentPair[1] = Pair(gcRed, gkBlock, gcBlue);
-  s.Board[1](SpawnCol - 1, 2) = {gkBlock, gcGreen, 0, false, false, false};  // blocks the move
+  s.Board[1](SpawnCol - 1, 2) = {.Kind = gkBlock, .Color = gcGreen};  // blocks the move
   s.OpponentMove = {0, 3};
   s.OpponentSteps = {0, SpawnCol, false, true, true};
   host.game.OpponentRotateStep();

@@ -12,8 +12,8 @@ using testing::Show;
 
 TPair NewPair(int col = SpawnCol, int pivotY = CellSize, int partnerKind = gkBlock) {
   TPair pair;
-  pair.Pivot = {col, pivotY, gkBlock, gcGreen, 0, false};
-  pair.Partner = {col, pivotY - CellSize, static_cast<std::uint8_t>(partnerKind), gcRed, 0, false};
+  pair.Pivot = {.Col = col, .Y = pivotY, .Kind = gkBlock, .Color = gcGreen};
+  pair.Partner = {.Col = col, .Y = pivotY - CellSize, .Kind = static_cast<std::uint8_t>(partnerKind), .Color = gcRed};
   return pair;
 }
 
@@ -74,9 +74,9 @@ TEST(Rotate, NeverTurnsThePartnerIntoTheLockedPivotsCell) {
   // would otherwise move into the pivot's column at the pivot's height.
   TBoard board;
   TPair pair;
-  pair.Pivot = {3, 16 * CellSize + 4, gkBlock, gcBlue, 0, true};
-  board(3, 17) = {gkBlock, gcBlue, 0, false, false, false};
-  pair.Partner = {2, 16 * CellSize + 10, gkBlock, gcRed, 0, false};
+  pair.Pivot = {.Col = 3, .Y = 16 * CellSize + 4, .Kind = gkBlock, .Color = gcBlue, .Landed = true};
+  board(3, 17) = {.Kind = gkBlock, .Color = gcBlue};
+  pair.Partner = {.Col = 2, .Y = 16 * CellSize + 10, .Kind = gkBlock, .Color = gcRed};
   RotatePair(pair, board);
   EXPECT_EQ(pair.Partner.Col, 2);
   EXPECT_EQ(pair.Partner.Y, 16 * CellSize + 10);
@@ -96,12 +96,12 @@ TEST(Rotate, RefusedWhenThePartnersLockingCellIsTaken) {
        {".. .. .. b5 .. .. .. ..", ".. .. .. b1 .. .. .. ..", ".. .. .. b2 .. .. .. ..",
         ".. .. .. b1 .. .. .. ..", ".. .. .. b2 .. .. .. ..", ".. .. .. b1 .. .. .. ..",
         ".. .. .. b2 .. .. .. ..", ".. .. .. b1 .. .. .. .."},
-       {{4, y, gkBlock, gcGreen, 0, false}, {4, y - CellSize, gkBlock, gcRed, 0, false}}},
+       {{.Col = 4, .Y = y, .Kind = gkBlock, .Color = gcGreen}, {.Col = 4, .Y = y - CellSize, .Kind = gkBlock, .Color = gcRed}}},
       {"partner turned under a pivot about to lock (left to below)",
        {".. .. .. .. b5 .. .. ..", ".. .. .. .. b1 .. .. ..", ".. .. .. .. b2 .. .. ..",
         ".. .. .. .. b1 .. .. ..", ".. .. .. .. b2 .. .. ..", ".. .. .. .. b1 .. .. ..",
         ".. .. .. .. b2 .. .. .."},
-       {{4, y, gkBlock, gcGreen, 0, false}, {3, y, gkBlock, gcRed, 0, false}}},
+       {{.Col = 4, .Y = y, .Kind = gkBlock, .Color = gcGreen}, {.Col = 3, .Y = y, .Kind = gkBlock, .Color = gcRed}}},
   };
   for (const Case& c : cases) {
     TBoard board = ParseWell(c.well);
@@ -123,7 +123,7 @@ TEST(Rotate, RefusedWhenThePartnersLockingCellIsTaken) {
   }
 }
 
-TEST(Move, SidewaysRules) {
+TEST(Move, RefusedAtTheWallsOnceLandedAndBesideAGemInTheRowBelow) {
   TBoard board = ParseWell({".. .. .. b0 .. .. .. .."});
   struct Case {
     const char* name;
@@ -132,7 +132,7 @@ TEST(Move, SidewaysRules) {
     int expectedPivotCol;
   };
   TPair level = NewPair();
-  level.Partner = {SpawnCol + 1, CellSize, gkBlock, 0, 0, false};
+  level.Partner = {.Col = SpawnCol + 1, .Y = CellSize, .Kind = gkBlock, .Color = 0};
   TPair levelAtLeft = level;
   levelAtLeft.Pivot.Col = 0;
   levelAtLeft.Partner.Col = 1;
@@ -211,8 +211,8 @@ TEST(Advance, NoGemIsTurnedBelowTheFloor) {
   // below it would put the partner under the floor, so the turn is refused.
   TBoard board;
   TPair pair;
-  pair.Pivot = {3, 16 * CellSize + 6, gkBlock, gcBlue, 0, false};
-  pair.Partner = {2, 16 * CellSize + 6, gkWheel, gcRed, 0, false};
+  pair.Pivot = {.Col = 3, .Y = 16 * CellSize + 6, .Kind = gkBlock, .Color = gcBlue};
+  pair.Partner = {.Col = 2, .Y = 16 * CellSize + 6, .Kind = gkWheel, .Color = gcRed};
   RotatePair(pair, board);
   EXPECT_EQ(pair.Partner.Col, 2);
   AdvancePair(pair, board, 1);
@@ -237,8 +237,8 @@ TEST(Advance, AGemWhoseLockingCellIsTakenLocksIntoTheNearestFreeCellAbove) {
 TEST(Advance, AGemOverAColumnFullToTheTopRestsInThePairUntilACellIsFree) {
   // A garbage gem in flight took the top cell of the entry column as the pair came.
   TBoard board;
-  for (int row = 2; row < BoardRows; ++row) board(SpawnCol, row) = {gkBlock, row % 2, 0, false, false, false};
-  board(SpawnCol, 0) = {gkBlock, gcPink, 0, false, false, true};
+  for (int row = 2; row < BoardRows; ++row) board(SpawnCol, row) = {.Kind = gkBlock, .Color = row % 2};
+  board(SpawnCol, 0) = {.Kind = gkBlock, .Color = gcPink, .Falling = true};
   TPair pair = NewPair();
   const TLockedGems locked = AdvancePair(pair, board, 1);
   EXPECT_EQ(locked.Count, 1);

@@ -94,7 +94,7 @@ TEST(Queue, PromoteKeepsThePreviewFrameAndDealMovesOn) {
 TEST(Queue, ClearBoardsEmptiesCellsAndTheirMarksButKeepsTheirColourAndFrame) {
   testing::FakeHost host;
   GameState& s = host.game.State();
-  s.Board[1](3, 5) = {gkWheel, gcPink, 2, true, true, true};
+  s.Board[1](3, 5) = {.Kind = gkWheel, .Color = gcPink, .Frame = 2, .Visited = true, .Marked = true, .Falling = true};
   host.game.ClearBoards();
   const TCell& cell = s.Board[1](3, 5);
   EXPECT_EQ(cell.Kind, gkEmpty);
@@ -110,15 +110,15 @@ TEST(Queue, MarksLeftByAGameOverTestDoNotCarryIntoTheNextGame) {
   Game& game = host.game;
   GameState& s = game.State();
   // The game-over test finds a clear due and leaves its marks; then Stop.
-  for (int row = 1; row < BoardRows; ++row) s.Board[0](SpawnCol, row) = {gkBlock, gcRed, 0, false, false, false};
-  s.Board[0](SpawnCol + 1, 17) = {gkWheel, gcRed, 0, false, false, false};
+  for (int row = 1; row < BoardRows; ++row) s.Board[0](SpawnCol, row) = {.Kind = gkBlock, .Color = gcRed};
+  s.Board[0](SpawnCol + 1, 17) = {.Kind = gkWheel, .Color = gcRed};
   game.CheckGameOver(0);
   ASSERT_GT(CountMarked(s.Board[0]), 10);
   game.Stop1Click();
   // The next game's first clear: one wheel and the gem beside it.
-  s.Board[0](0, 17) = {gkBlock, gcBlue, 0, false, false, false};
-  s.Board[0](1, 17) = {gkWheel, gcBlue, 0, false, false, false};
-  s.Board[0](SpawnCol, 17) = {gkBlock, gcGreen, 0, false, false, false};
+  s.Board[0](0, 17) = {.Kind = gkBlock, .Color = gcBlue};
+  s.Board[0](1, 17) = {.Kind = gkWheel, .Color = gcBlue};
+  s.Board[0](SpawnCol, 17) = {.Kind = gkBlock, .Color = gcGreen};
   s.Difficulty = 50;
   s.Quota[0].fill(10);
   game.ResolveMatches(0);
@@ -126,7 +126,7 @@ TEST(Queue, MarksLeftByAGameOverTestDoNotCarryIntoTheNextGame) {
   EXPECT_EQ(CellText(s.Board[0](SpawnCol, 17)), "b0") << testing::Show(s.Board[0]);
 }
 
-TEST(Queue, InitialValues) {
+TEST(Queue, AFreshStateIsATwoPlayerGameAtHardFallingOnePixelATick) {
   GameState s;
   EXPECT_EQ(s.GameMode, gmTwoPlayer);
   EXPECT_EQ(s.Difficulty, 50);

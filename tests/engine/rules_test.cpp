@@ -64,10 +64,10 @@ TEST(Scoring, CreditCountsOnlyMarkedPlainGemsWithQuotaLeft) {
   s.Quota[0] = {10, 0, 3, 3, 3, 3};
   // Twelve marked green plain gems, a marked red one (quota already met), a
   // marked green wheel and an unmarked green gem.
-  for (int i = 0; i < 12; ++i) s.Board[0](i % 8, 17 - i / 8) = {gkBlock, gcGreen, 0, false, true, false};
-  s.Board[0](5, 10) = {gkBlock, gcRed, 0, false, true, false};
-  s.Board[0](6, 10) = {gkWheel, gcGreen, 0, false, true, false};
-  s.Board[0](7, 10) = {gkBlock, gcGreen, 0, false, false, false};
+  for (int i = 0; i < 12; ++i) s.Board[0](i % 8, 17 - i / 8) = {.Kind = gkBlock, .Color = gcGreen, .Marked = true};
+  s.Board[0](5, 10) = {.Kind = gkBlock, .Color = gcRed, .Marked = true};
+  s.Board[0](6, 10) = {.Kind = gkWheel, .Color = gcGreen, .Marked = true};
+  s.Board[0](7, 10) = {.Kind = gkBlock, .Color = gcGreen};
   host.game.CreditClearedGems(0);
   EXPECT_EQ(s.ClearedCount[0], 10);
   EXPECT_EQ(s.Quota[0][gcGreen], 0);
@@ -89,9 +89,9 @@ TEST(Scoring, EveryMarkedCellScoresByDifficulty) {
     GameState& s = host.game.State();
     s.Difficulty = difficulty;
     s.Score[1] = 100;
-    s.Board[1](0, 17) = {gkEmpty, 0, 0, false, true, false};  // emptied by the animation
-    s.Board[1](1, 17) = {gkDiamond, 0, 0, false, true, false};
-    s.Board[1](2, 17) = {gkBlock, 0, 0, false, true, false};
+    s.Board[1](0, 17) = {.Kind = gkEmpty, .Color = 0, .Marked = true};  // emptied by the animation
+    s.Board[1](1, 17) = {.Kind = gkDiamond, .Color = 0, .Marked = true};
+    s.Board[1](2, 17) = {.Kind = gkBlock, .Color = 0, .Marked = true};
     host.game.ScoreClears(1);
     EXPECT_EQ(s.ClearedCount[1], 3);
     EXPECT_EQ(s.Score[1], 100 + 3 * perCell) << difficulty;
@@ -117,7 +117,7 @@ TEST(Garbage, FallsOneRowPerTickAndLandsTheTickAfter) {
   // Only column 2 has room, and its stack top is row 15.
   for (int col = 0; col < BoardCols; ++col)
     for (int row = 0; row < BoardRows; ++row)
-      if (col != 2 || row >= 15) s.Board[0](col, row) = {gkBlock, gcRed, 0, false, false, false};
+      if (col != 2 || row >= 15) s.Board[0](col, row) = {.Kind = gkBlock, .Color = gcRed};
   s.PendingGarbage[0] = 2;
   auto [falling, row] = run.Step();
   ASSERT_TRUE(falling);
@@ -161,7 +161,7 @@ TEST(Garbage, FullWellWaitsUntilAColumnHasRoom) {
   GarbageRun run;
   GameState& s = run.s;
   for (auto& column : s.Board[0].cells)
-    for (auto& cell : column) cell = {gkBlock, gcBlue, 0, false, false, false};
+    for (auto& cell : column) cell = {.Kind = gkBlock, .Color = gcBlue};
   s.PendingGarbage[0] = 3;
   EXPECT_FALSE(run.Step().first);
   EXPECT_EQ(s.PendingGarbage[0], 3);
@@ -253,8 +253,8 @@ TEST(Garbage, TheLandingOnTheFloorTouchesNothingElse) {
   s.GarbageRow[0] = 17;
   s.GarbageColor[0] = 2;
   s.PendingGarbage[0] = 1;
-  s.CurrentPair[0].Pivot = {3, 16 * CellSize + 3, gkBlock, gcGreen, 0, false};
-  s.CurrentPair[0].Partner = {4, 16 * CellSize + 3, gkWheel, gcRed, 1, false};
+  s.CurrentPair[0].Pivot = {.Col = 3, .Y = 16 * CellSize + 3, .Kind = gkBlock, .Color = gcGreen};
+  s.CurrentPair[0].Partner = {.Col = 4, .Y = 16 * CellSize + 3, .Kind = gkWheel, .Color = gcRed, .Frame = 1};
   host.game.AdvancePair(0, 1);
   host.game.StepGarbage(0);
   EXPECT_FALSE(s.GarbageFalling[0]);
@@ -285,10 +285,10 @@ TEST(Garbage, EveryCreditedGemArrivesOneAtATime) {
   FakeHost host;
   GameState& s = host.game.State();
   s.Quota[0].fill(10);
-  for (int col = 0; col < 8; ++col) s.Board[0](col, 17) = {gkBlock, gcYellow, 0, false, false, false};
-  s.Board[0](0, 16) = {gkBlock, gcYellow, 0, false, false, false};
-  s.Board[0](1, 16) = {gkBlock, gcYellow, 0, false, false, false};
-  s.Board[0](2, 16) = {gkWheel, gcYellow, 0, false, false, false};
+  for (int col = 0; col < 8; ++col) s.Board[0](col, 17) = {.Kind = gkBlock, .Color = gcYellow};
+  s.Board[0](0, 16) = {.Kind = gkBlock, .Color = gcYellow};
+  s.Board[0](1, 16) = {.Kind = gkBlock, .Color = gcYellow};
+  s.Board[0](2, 16) = {.Kind = gkWheel, .Color = gcYellow};
   host.game.ResolveMatches(0);
   EXPECT_EQ(s.PendingGarbage[1], 10);
   int landings = 0;
