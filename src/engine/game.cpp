@@ -229,7 +229,7 @@ void Game::Tick() {
   CheckLevelDone(1);
   CheckGameOver(1);
 
-  // The renderer wraps the counter long before this; a headless run must not overflow.
+  // Wraps to 0 rather than overflow (after some 400 days of play at 60 ticks a second).
   s_.TickCounter = s_.TickCounter == std::numeric_limits<std::int32_t>::max() ? 0 : s_.TickCounter + 1;
   if (observer_) observer_->OnTickEnd();
 }
