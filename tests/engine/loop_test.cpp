@@ -400,7 +400,7 @@ TEST(Commands, StopRightAfterAConfirmedStartEndsBoth) {
 TEST(Commands, ThousandsOfRestartsTakeNoMoreStackThanOne) {
   // The whole run goes on a thread with a small stack: restarts that nested one
   // game inside another would overflow it long before the end.
-  constexpr int kRestarts = 5'000;
+  constexpr int kRestarts = 20'000;
   int starts = 0;
   int ticks = 0;
   auto run = [&] {
@@ -421,7 +421,7 @@ TEST(Commands, ThousandsOfRestartsTakeNoMoreStackThanOne) {
   };
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_attr_setstacksize(&attr, 1024 * 1024);
   pthread_t thread;
   auto body = [](void* arg) -> void* {
     (*static_cast<std::function<void()>*>(arg))();
