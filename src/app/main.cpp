@@ -1,14 +1,23 @@
 // Glintrow: two wells of falling gem pairs in one window.
 #include <QApplication>
 
+#include "app/desktop.h"
+#include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "app/paths.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("glintrow"));
+  glintrow::SetDesktopIdentity();
   glintrow::InstallFontSubstitutions();
   glintrow::TfrmMain window;
+  glintrow::CloseOnTerminate(&window);
   window.show();
+  // The game still plays; the player learns why nothing is kept.
+  if (const std::string problem = glintrow::SavingProblem(); !problem.empty()) {
+    glintrow::ShowErrorBox(&window, problem);
+  }
   return QApplication::exec();
 }

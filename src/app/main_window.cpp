@@ -326,7 +326,9 @@ void TfrmMain::FormClose() {
   RedrawWell(1);
   // Sound, then Music. A failed write ends the handler here; the error box shows
   // it and the window still closes.
-  WriteSoundMusic(SettingsPath(), Sound1->isChecked(), Music1->isChecked());
+  if (ReadyToSave(SettingsPath())) {
+    WriteSoundMusic(SettingsPath(), Sound1->isChecked(), Music1->isChecked());
+  }
   sound_->MediaPlayer1().Close();
 }
 
@@ -366,7 +368,7 @@ void TfrmMain::Exit1Click() { close(); }
 
 void TfrmMain::Content1Click() {
   // The result is not examined: a missing help page shows no message.
-  OpenLink(QUrl::fromLocalFile(AppFile(QStringLiteral("support.html"))));
+  OpenLink(AppFileUrl(QStringLiteral("support.html")));
 }
 
 // ---- Host: clock and message pump --------------------------------------------------

@@ -18,7 +18,7 @@ void TfrmMain::LoadSlide(int p, const QString& name) {
 void TfrmMain::ApplySlide(int p, const QString& name) {
   LoadSlide(p, name);
   game_->RedrawAndWait(p);
-  WriteBackground(SettingsPath(), p, name.toStdString());
+  if (ReadyToSave(SettingsPath())) WriteBackground(SettingsPath(), p, name.toStdString());
 }
 
 void TfrmMain::LoadStartupSlide(int p, const std::string& stored) {

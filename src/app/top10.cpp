@@ -6,6 +6,7 @@
 #include "app/controls.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
+#include "app/paths.h"
 
 namespace glintrow {
 namespace {
@@ -42,7 +43,12 @@ TfrmTop10::TfrmTop10(std::filesystem::path file, const QImage& tile, QWidget* pa
 void TfrmTop10::FormCreate() { table_.LoadScores(file_); }
 
 void TfrmTop10::AddScore(const std::string& name, int level, int score) {
-  table_.AddScore(file_, name, level, score);
+  // A game that saves nothing (no folder for SCORE.DAT) still shows the entry.
+  if (ReadyToSave(file_)) {
+    table_.AddScore(file_, name, level, score);
+  } else {
+    table_.InsertScore(name, level, score);
+  }
   update();
 }
 
@@ -50,7 +56,7 @@ void TfrmTop10::btnClearClick() {
   // No confirmation is asked.
   table_.ClearScores();
   repaint();  // DrawScores
-  table_.SaveScores(file_);
+  if (ReadyToSave(file_)) table_.SaveScores(file_);
 }
 
 void TfrmTop10::paintEvent(QPaintEvent* event) {

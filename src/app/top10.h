@@ -15,7 +15,7 @@ namespace glintrow {
 
 class TfrmTop10 : public BackdropDialog {
  public:
-  // Loads the table from `file` (SCORE.DAT); the backdrop is `tile`.
+  // Loads the table from `file` (SCORE.DAT; empty: nothing is saved); the backdrop is `tile`.
   TfrmTop10(std::filesystem::path file, const QImage& tile, QWidget* parent);
 
   const ScoreTable& Table() const { return table_; }

@@ -17,8 +17,6 @@
 
 namespace glintrow {
 
-const char* DefaultSoundFontPath() { return GLINTROW_SOUND_FONT; }
-
 namespace {
 
 std::vector<std::uint8_t> ReadTuneFile(const std::string& path) {

@@ -28,7 +28,7 @@ class MediaPlayerError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The General MIDI sound font the music is played with (Debian's timgm6mb-soundfont).
+// The General MIDI sound font the music is played with: the best one found (sound_font.h).
 const char* DefaultSoundFontPath();
 
 // Plays Standard MIDI Files through FluidSynth's own MIDI player, rendered into the

@@ -141,9 +141,10 @@ void Twinkle(QPainter& p, QPointF c, double arm, double alpha) {
   p.drawPath(star);
 }
 
-// The plain gem: an octagonal step cut with a flat table, eight bevels and a glint.
-QImage Jewel(const Palette& pal) {
-  return Render([&](QPainter& p) {
+// The plain gem: an octagonal step cut with a flat table, eight bevels and a glint. Painted in
+// sprite units (0 .. 24), for the sprites and for the game's icon.
+auto JewelPainter(const Palette& pal) {
+  return [&pal](QPainter& p) {
     const double o0 = 0.6, o1 = 23.4, oc = 5.2;  // outer edge and its corner cut
     const double i0 = 6.2, i1 = 17.8, ic = 2.6;  // the table
     const QPointF outer[8] = {{o0 + oc, o0}, {o1 - oc, o0}, {o1, o0 + oc}, {o1, o1 - oc},
@@ -186,8 +187,10 @@ QImage Jewel(const Palette& pal) {
     p.setPen(OutlinePen(1.2));
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(rim);
-  });
+  };
 }
+
+QImage Jewel(const Palette& pal) { return Render(JewelPainter(pal)); }
 
 // The wheel: a shaded ring of the colour around a two-tone swirl that turns a quarter per frame.
 QImage Wheel(const Palette& pal, int frame) {
@@ -453,6 +456,29 @@ const QImage* Sprites::Choose(int kind, int color, int frame) const {
   }
   if (index < 0 || index >= static_cast<int>(set->images.size())) return nullptr;
   return &set->images[index];
+}
+
+QImage DrawGameIcon(int size) {
+  // Small sizes are painted four times larger and reduced smoothly; the edges keep their alpha,
+  // as desktops blend icons over any panel.
+  const int k = size < 64 ? 4 : 1;
+  QImage big(size * k, size * k, QImage::Format_ARGB32_Premultiplied);
+  big.fill(Qt::transparent);
+  QPainter painter(&big);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size * k / 24.0, size * k / 24.0);
+  // A falling pair: a blue gem up left, a red one down right over it.
+  constexpr double gem = 0.64;
+  for (const auto& [color, at] : {std::pair{2, 0.4}, std::pair{1, 24 - 24 * gem - 0.4}}) {
+    painter.save();
+    painter.translate(at, at);
+    painter.scale(gem, gem);
+    JewelPainter(kGemColors[color])(painter);
+    painter.restore();
+  }
+  painter.end();
+  if (k == 1) return big;
+  return big.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace glintrow

@@ -41,4 +41,8 @@ class Sprites {
   std::array<QImage, 6> colorIcons_;
 };
 
+// The game's icon, size x size pixels with soft edges: a pair of plain gems. Drawn for the window
+// and, at build time, for the desktop's menus.
+QImage DrawGameIcon(int size);
+
 }  // namespace glintrow

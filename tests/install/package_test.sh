@@ -1,0 +1,76 @@
+#!/bin/sh
+# Builds the Debian package from the build tree (as scripts/package does) and checks what is in
+# it: the game, its files, the desktop's files, the docs Debian asks for -- and nothing else --,
+# the control fields, and that the desktop entry, the AppStream data and the package pass their
+# validators.
+set -eu
+build=$1
+source=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+  { cat "$tmp/cpack.log"; fail "cpack"; }
+version=$(sed -n 's/^project(Glintrow VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+deb="$tmp/out/glintrow_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { ls "$tmp/out"; fail "no $(basename "$deb")"; }
+
+# ---- The files ----
+dpkg-deb -c "$deb" >"$tmp/listing"
+awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$tmp/listing" | sort >"$tmp/files"
+id=io.github.glintrow.Glintrow
+data=/usr/share/games/glintrow
+{
+  echo /usr/games/glintrow
+  echo /usr/share/applications/$id.desktop
+  echo /usr/share/doc/glintrow/changelog.gz
+  echo /usr/share/doc/glintrow/copyright
+  echo /usr/share/man/man6/glintrow.6.gz
+  echo /usr/share/metainfo/$id.metainfo.xml
+  for size in 16 22 24 32 48 64 128 256 512; do
+    echo /usr/share/icons/hicolor/${size}x$size/apps/$id.png
+  done
+  for name in DEFAULT1.JPG DEFAULT2.JPG support.html CLAP.WAV DIAMOND.WAV DROP.WAV NLEVEL.WAV \
+      m01.mid m02.mid m03.mid m04.mid m05.mid m06.mid m07.mid m08.mid m09.mid m10.mid; do
+    echo $data/$name
+  done
+} | sort >"$tmp/required"
+missing=$(comm -23 "$tmp/required" "$tmp/files")
+[ -z "$missing" ] || fail "missing from the package: $missing"
+# Anything more may only be a file the generators made for the game's folder (the help page's
+# pictures, say), never a SCORE.DAT or other leftovers of the build tree.
+comm -13 "$tmp/required" "$tmp/files" | while read -r extra; do
+  name=${extra#"$data"/}
+  [ "$name" != "$extra" ] && [ "$name" != SCORE.DAT ] && [ -f "$build/game/$name" ] ||
+    fail "unexpected file in the package: $extra"
+done
+grep -q '^-rwxr-xr-x root/root .* \./usr/games/glintrow$' "$tmp/listing" ||
+  fail "the game is not an executable owned by root: $(grep usr/games/glintrow "$tmp/listing")"
+if awk '$2 != "root/root"' "$tmp/listing" | grep -q .; then fail "files not owned by root"; fi
+
+# ---- The control fields ----
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = glintrow ] || fail "Package: $(field Package)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+depends=$(field Depends)
+for needed in libqt6widgets6 libsdl2-mixer-2.0-0 libfluidsynth3 libjpeg62-turbo \
+    "timgm6mb-soundfont | sf2-soundfont-gm" fonts-comic-neue fonts-liberation2; do
+  case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
+done
+
+# ---- The validators ----
+dpkg-deb -x "$deb" "$tmp/root"
+desktop-file-validate "$tmp/root/usr/share/applications/$id.desktop" ||
+  fail "desktop-file-validate"
+appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "appstreamcli validate"
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error "$deb" || fail "lintian reports errors"
+else
+  echo "SKIP lintian: not installed here (scripts/package installs it and runs it)"
+fi
+echo "PASS"
