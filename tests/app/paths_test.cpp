@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "app/main_window.h"
@@ -56,6 +57,8 @@ struct Where {
   const char* data;      // expected, relative to the tree
   const char* settings;  // expected, relative to the tree; "" for nothing saved
 };
+
+void PrintTo(const Where& where, std::ostream* out) { *out << where.name; }
 
 class LocateGameTest : public ::testing::TestWithParam<Where> {};
 
