@@ -28,8 +28,9 @@ bool ExpectedBoxText(const std::string& text) {
       QRegularExpression(QStringLiteral("^Please enter a valid name\\.?$")),
       QRegularExpression(QStringLiteral("^Unknown picture file extension \\(\\.[^)]*\\)$")),
       QRegularExpression(QStringLiteral("^Cannot open file .+$")),
-      QRegularExpression(QStringLiteral("^JPEG error #\\d+$")),
-      QRegularExpression(QStringLiteral("^Bitmap image is not valid$")),
+      QRegularExpression(QStringLiteral("^JPEG error #\\d+: [a-z][^.]*$")),
+      QRegularExpression(QStringLiteral("^(Bitmap|PNG|GIF) image is not valid$")),
+      QRegularExpression(QStringLiteral("^Cannot open (/|mailto:|https:).+$")),
   };
   const QString t = QString::fromStdString(text);
   // The error box ends a message with a full stop.

@@ -28,6 +28,7 @@
 #include "app/about.h"
 #include "app/controls.h"
 #include "app/howtoplay.h"
+#include "app/links.h"
 #include "app/lose.h"
 #include "app/main_window.h"
 #include "app/startgame.h"
@@ -46,8 +47,13 @@ class AbusedWindow : public TfrmMain {
   AbusedWindow() {
     clock.start();
     game().SetObserver(&checker_);
+    // No browser here: every link fails at once and says so in the error box.
+    previousOpener_ = SetLinkOpenerForTests([](const QUrl&) { return false; });
   }
-  ~AbusedWindow() override { game().SetObserver(nullptr); }
+  ~AbusedWindow() override {
+    game().SetObserver(nullptr);
+    SetLinkOpenerForTests(previousOpener_);
+  }
   void StartClick() override {
     ++startsRunning;
     TfrmMain::StartClick();
@@ -110,6 +116,7 @@ class AbusedWindow : public TfrmMain {
     std::string fault;
   };
   TickChecker checker_{game()};
+  LinkOpener previousOpener_;
 };
 
 // Bad and good pictures for the picture commands, in folder.
@@ -123,7 +130,7 @@ inline std::vector<QString> MakePictureFiles(const QString& folder, std::mt19937
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
   };
   write(path("good.jpg"), jpeg);
-  write(path("anim.gif"), jpeg);                        // a name the game does not read
+  write(path("anim.gif"), jpeg);                        // a JPEG under a GIF name
   write(path("half.jpg"), jpeg.left(jpeg.size() / 2));  // cut short
   write(path("empty.jpg"), {});
   QByteArray noise(4096, '\0');
