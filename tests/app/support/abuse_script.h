@@ -49,6 +49,12 @@ class AbusedWindow : public TfrmMain {
     game().SetObserver(&checker_);
     // No browser here: every link fails at once and says so in the error box.
     previousOpener_ = SetLinkOpenerForTests([](const QUrl&) { return false; });
+    // The monkey's keys reach the menus as a player's do: Alt, then arrows and Enter,
+    // can pick Game/Exit. Whether such a run of keys lands depends on the machine's
+    // speed (a box that is up swallows some of them), and a run that ended there never
+    // reached the moment it was meant to close at. The runs close the window
+    // themselves; Exit is the same close().
+    Exit1->setEnabled(false);
   }
   ~AbusedWindow() override {
     game().SetObserver(nullptr);
