@@ -273,7 +273,9 @@ TEST_F(MainWindowTest, APauseCoversBothWellsUntilItIsLifted) {
   auto covered = [this](bool paused) {
     for (int p = 0; p < PlayerCount; ++p) {
       EXPECT_EQ(window->pnPaused[p]->isVisible(), paused) << "well " << p;
-      if (paused) EXPECT_GT(PausedCaptionPixels(*window, p), 30) << "well " << p;
+      if (paused) {
+        EXPECT_GT(PausedCaptionPixels(*window, p), 30) << "well " << p;
+      }
     }
   };
   PlayGame(gmTwoPlayer, 0, 0, [&] {
