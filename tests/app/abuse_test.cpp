@@ -61,6 +61,7 @@ TEST_P(AbuseTest, TheWindowSurvivesAPlayerWhoMashesEverything) {
   options.seed = seed;
   options.scriptMs = 7000;
   options.untilClear = true;
+  options.minKeys = 1001;
   options.pictures = MakePictureFiles(folder.path(), rng);
 
   QEventLoop loop;

@@ -158,6 +158,10 @@ class Monkey {
     unsigned seed = 1;
     int scriptMs = 8000;      // random steps for this long
     bool untilClear = false;  // and on until a clear animation has run
+    int minKeys = 0;          // and on until this many keys were pressed
+    // The script gives up waiting for the clear and the keys here; a loaded machine
+    // plays slower, so these are conditions to wait for, not figures of a fixed time.
+    int scriptLimitMs = 45000;
     int watchdogMs = 60000;   // then the run is a failure and is wound down
     std::vector<QString> pictures;
     // Called on a step once the script has run closeAtMs (if >= 0); it closes
@@ -214,10 +218,10 @@ class Monkey {
         w_.close();
       }
     }
-    // With untilClear the script runs on (up to three times as long) until a
-    // clear animation has run, so that every seed abuses one.
-    if (now >= o_.scriptMs && (!o_.untilClear || w_.shrinks > 0 || now >= 3 * o_.scriptMs))
-      winding_ = true;
+    // With untilClear the script runs on until a clear animation has run, so that
+    // every seed abuses one; and on until it has pressed its keys.
+    const bool enough = (!o_.untilClear || w_.shrinks > 0) && keys >= o_.minKeys;
+    if (now >= o_.scriptMs && (enough || now >= o_.scriptLimitMs)) winding_ = true;
     if (winding_) {
       WindDown();
       return;
