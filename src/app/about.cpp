@@ -92,8 +92,8 @@ TfrmAbout::TfrmAbout(const Sprites& sprites, QWidget* parent)
   connect(btnOK, &QPushButton::clicked, this, [this] { accept(); });
 }
 
-void TfrmAbout::lbSiteURLClick() { OpenLink(QUrl(lbSiteURL->text())); }
+void TfrmAbout::lbSiteURLClick() { OpenLink(this, QUrl(lbSiteURL->text())); }
 
-void TfrmAbout::lbEmailClick() { OpenLink(QUrl(QStringLiteral("mailto:") + lbEmail->text())); }
+void TfrmAbout::lbEmailClick() { OpenLink(this, QUrl(QStringLiteral("mailto:") + lbEmail->text())); }
 
 }  // namespace glintrow

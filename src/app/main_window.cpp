@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,6 +56,42 @@ class Backdrop : public QWidget {
 
  private:
   const QImage& tile_;
+};
+
+// Covers a well while the game is paused, so the pause shows and the pair that can
+// still be moved stays hidden: the backdrop, dimmed, under a "Paused" heading.
+class PauseCover : public QWidget {
+ public:
+  PauseCover(QWidget* parent, const QRect& geometry, const QImage& tile, QWidget* client)
+      : QWidget(parent), tile_(tile), client_(client) {
+    setGeometry(geometry);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QFont font = PixelFont(kComicFont, 24, true);
+    const QString text = QStringLiteral("Paused");
+    const QFontMetrics metrics(font);
+    const QSize size(metrics.horizontalAdvance(text), metrics.height());
+    AddShadowCaption(this, text,
+                     {(geometry.width() - size.width()) / 2,
+                      (geometry.height() - size.height()) / 2},
+                     font, kRed);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    // The tiles line up with the window's own backdrop around the well.
+    const QPoint offset = mapTo(client_, QPoint(0, 0));
+    painter.translate(-offset);
+    TileBackdrop(painter, client_->size() + QSize(offset.x(), offset.y()), tile_);
+    painter.resetTransform();
+    painter.fillRect(rect(), QColor(0, 0, 0, 110));
+  }
+
+ private:
+  const QImage& tile_;
+  QWidget* client_;
 };
 
 QAction* AddItem(QMenu* menu, const QString& caption, QKeySequence shortcut = {},
@@ -230,7 +267,15 @@ void TfrmMain::BuildClientArea() {
                   resultFont, p == 0 ? kRed : kBlue);
     lbPlayer[p]->setGeometry(48, 108, p == 0 ? 113 : 120, 38);
     lbPlayer[p]->raise();
+    pnPaused[p] = new PauseCover(panel, pbWindow[p]->geometry(), sprites_->BackdropTile(), client_);
   }
+  // However the check mark changes (menu, F4, Esc), the covers follow it.
+  connect(Pause1, &QAction::toggled, this, [this](bool paused) {
+    for (QWidget* cover : pnPaused) {
+      cover->setVisible(paused);
+      if (paused) cover->raise();
+    }
+  });
 }
 
 void TfrmMain::BuildSideColumn(int p, int left, int headingLeft) {
@@ -367,8 +412,9 @@ void TfrmMain::Sound1Click() {}
 void TfrmMain::Exit1Click() { close(); }
 
 void TfrmMain::Content1Click() {
-  // The result is not examined: a missing help page shows no message.
-  OpenLink(AppFileUrl(QStringLiteral("support.html")));
+  // A help page that cannot be shown (no browser, the file missing) is reported with
+  // its path.
+  OpenLink(this, AppFileUrl(QStringLiteral("support.html")));
 }
 
 // ---- Host: clock and message pump --------------------------------------------------
@@ -526,7 +572,11 @@ bool TfrmMain::ShowStartDialog() {
   if (quitting_) return false;
   frmStartGame_->exec();
   Reactivate();
-  return frmStartGame_->Tag() == 1;
+  if (frmStartGame_->Tag() != 1) return false;
+  // A new game: the last two-player game's result goes.
+  lbPlayer[0]->hide();
+  lbPlayer[1]->hide();
+  return true;
 }
 
 int TfrmMain::LowestTopScore() { return frmTop10_->Table().Rows().back().Score; }

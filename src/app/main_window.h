@@ -112,6 +112,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   std::array<QLabel*, PlayerCount> lbLevel{};     // lbLevel, lbLevel2
   std::array<QLabel*, PlayerCount> lbScore{};     // lbScore, lbScore2
   std::array<QLabel*, PlayerCount> lbPlayer{};    // lbPlayer1, lbPlayer2
+  // Over each well while Pause is checked.
+  std::array<QWidget*, PlayerCount> pnPaused{};
   // Remaining quota per player, indexed by gem colour (lbGreen, lbRed, ... lbBrown2).
   std::array<std::array<QLabel*, ColorCount>, PlayerCount> lbQuota{};
   QWidget* clientArea() const { return client_; }
@@ -173,6 +175,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   std::unique_ptr<Game> game_;
   std::unique_ptr<GameSound> sound_;
   QFileDialog* OpenDlg = nullptr;
+  QString lastSlideChosen_;  // the dialog's last chosen file, or the stored picture
   std::unique_ptr<Sprites> sprites_;
   std::unique_ptr<BoardRenderer> renderer_;
   TfrmStartGame* frmStartGame_ = nullptr;

@@ -1,6 +1,11 @@
 // The wells' background pictures: loading them at start-up and the three Options
 // commands that choose them.
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include "app/error_box.h"
 #include "app/main_window.h"
@@ -41,15 +46,40 @@ void TfrmMain::ChooseSlide(int p) {
     OpenDlg->setOption(QFileDialog::DontUseNativeDialog);
     OpenDlg->setNameFilters({QStringLiteral("JPeg File (*.jpg *.jpeg)"),
                              QStringLiteral("Gif File (*.gif)"),
-                             QStringLiteral("Bitmap File (*.bmp)")});
+                             QStringLiteral("Bitmap File (*.bmp)"),
+                             QStringLiteral("Png File (*.png)")});
     OpenDlg->selectNameFilter(OpenDlg->nameFilters().first());
+    // The first time: the well's own picture when it is a file of the player's,
+    // else the player's pictures.
+    const QFileInfo stored(QString::fromStdString(storedBackground_[p]));
+    if (stored.isAbsolute()) {
+      lastSlideChosen_ = stored.filePath();
+    } else {
+      const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+      OpenDlg->setDirectory(QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
+    }
   }
-  // The dialog keeps the last chosen name between uses.
+  // The dialog opens where the last picture came from, with its name selected, so
+  // that typing a new name replaces it.
+  if (!lastSlideChosen_.isEmpty()) {
+    const QFileInfo last(lastSlideChosen_);
+    OpenDlg->setDirectory(last.absolutePath());
+    const QString pattern = QStringLiteral("*.") + last.suffix().toLower();
+    for (const QString& filter : OpenDlg->nameFilters())
+      if (!last.suffix().isEmpty() && filter.contains(pattern)) OpenDlg->selectNameFilter(filter);
+    OpenDlg->selectFile(last.fileName());
+  }
+  QTimer::singleShot(0, OpenDlg, [this] {
+    if (auto* edit = OpenDlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      edit->setFocus(Qt::OtherFocusReason);
+      edit->selectAll();
+    }
+  });
   const int result = OpenDlg->exec();
   Reactivate();
   if (result != QDialog::Accepted || OpenDlg->selectedFiles().isEmpty()) return;
   const QString chosen = OpenDlg->selectedFiles().first();
-  OpenDlg->selectFile(chosen);
+  lastSlideChosen_ = chosen;
   ApplySlide(p, chosen);
 }
 

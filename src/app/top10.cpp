@@ -1,5 +1,6 @@
 #include "app/top10.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 
@@ -21,6 +22,18 @@ constexpr int kScoreRight = 270;
 const QColor kGreen(0, 128, 0);
 
 }  // namespace
+
+QFont Top10RowFont() {
+  // The canvas's own font size, 8 points; only the name, style and colour are set.
+  QFont font(kComicFont);
+  font.setPointSize(8);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  return font;
+}
+
+bool FitsTop10NameColumn(const QString& name) {
+  return QFontMetrics(Top10RowFont()).horizontalAdvance(name) <= kTop10NameWidth;
+}
 
 TfrmTop10::TfrmTop10(std::filesystem::path file, const QImage& tile, QWidget* parent)
     : BackdropDialog(parent, QStringLiteral("Top 10"), QSize(307, 289), &tile, Placement::OnOwner),
@@ -66,10 +79,7 @@ void TfrmTop10::paintEvent(QPaintEvent* event) {
 }
 
 void TfrmTop10::DrawScores(QPainter& painter) const {
-  // The canvas's own font size, 8 points; only the name, style and colour are set.
-  QFont font(kComicFont);
-  font.setPointSize(8);
-  font.setHintingPreference(QFont::PreferFullHinting);
+  const QFont font = Top10RowFont();
   QFont bold = font;
   bold.setBold(true);
   painter.setBackgroundMode(Qt::TransparentMode);
@@ -89,7 +99,12 @@ void TfrmTop10::DrawScores(QPainter& painter) const {
     const TScore& row = rows[static_cast<std::size_t>(i)];
     const int top = kFirstRowTop + kRowPitch * i;
     draw(bold, Qt::black, QString::number(i + 1) + u'.', top, -1, kRankRight);
-    draw(font, kBlue, QString::fromStdString(row.Name), top, kNameLeft, -1);
+    // A longer name (the file can be edited by hand) ends in "..." before the Level
+    // column.
+    const QString name = QFontMetrics(font, painter.device())
+                             .elidedText(QString::fromStdString(row.Name), Qt::ElideRight,
+                                         kTop10NameWidth);
+    draw(font, kBlue, name, top, kNameLeft, -1);
     draw(font, kGreen, QString::number(row.Level), top, -1, kLevelRight);
     draw(font, kRed, QString::number(row.Score), top, -1, kScoreRight);
   }

@@ -8,10 +8,19 @@
 #include "app/dialog_base.h"
 #include "store/top10.h"
 
+class QFont;
 class QPainter;
+class QString;
 class QPushButton;
 
 namespace glintrow {
+
+// The font of the table's rows, and how wide a name may be drawn before it would run
+// into the Level column.
+QFont Top10RowFont();
+inline constexpr int kTop10NameWidth = 96;
+// Whether a name fits its column whole.
+bool FitsTop10NameColumn(const QString& name);
 
 class TfrmTop10 : public BackdropDialog {
  public:

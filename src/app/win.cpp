@@ -1,14 +1,17 @@
 #include "app/win.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QValidator>
 #include <algorithm>
 
 #include "app/controls.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
+#include "app/top10.h"
 
 namespace glintrow {
 
@@ -18,6 +21,15 @@ bool IsBlank(QChar c) {
   return c.unicode() <= u' ' || c.isSpace() || c.category() == QChar::Other_Control ||
          c.category() == QChar::Other_Format;
 }
+
+// Refuses typing that would make the name too wide for the Top 10's name column.
+class NameWidthValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    return FitsTop10NameColumn(input) ? Acceptable : Invalid;
+  }
+};
 
 }  // namespace
 
@@ -41,6 +53,10 @@ TfrmWin::TfrmWin(const QImage& tile, QWidget* parent)
   palette.setColor(QPalette::Text, kRed);
   edName->setPalette(palette);
   edName->setGeometry(76, 112, 121, 26);
+  // Typed names stop where the Top 10 would have to cut them short; the length cap
+  // also bounds characters that take no room.
+  edName->setValidator(new NameWidthValidator(edName));
+  edName->setMaxLength(kMaxTypedNameLength);
 
   btnOK = MakeDialogButton(this, QStringLiteral("&OK"), QRect(100, 148, 75, 25), kRed);
   // Enter in the edit confirms the name, as the OK button does.
@@ -52,6 +68,15 @@ TfrmWin::TfrmWin(const QImage& tile, QWidget* parent)
 void TfrmWin::showEvent(QShowEvent* event) {
   BackdropDialog::showEvent(event);
   if (!event->spontaneous()) FormActivate();
+}
+
+void TfrmWin::keyPressEvent(QKeyEvent* event) {
+  // Only OK (with its name check) or the close box end the dialog; Esc does nothing.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  BackdropDialog::keyPressEvent(event);
 }
 
 void TfrmWin::FormActivate() {

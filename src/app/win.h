@@ -16,6 +16,9 @@ namespace glintrow {
 // stripped from both ends.
 bool IsValidPlayerName(const QString& text);
 
+// Beyond the width of the Top 10's name column, which is checked first.
+inline constexpr int kMaxTypedNameLength = 40;
+
 inline const QString kInvalidNameMessage = QStringLiteral("Please enter a valid name.");
 
 class TfrmWin : public BackdropDialog {
@@ -30,6 +33,7 @@ class TfrmWin : public BackdropDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormActivate();

@@ -21,7 +21,12 @@ bool Is32Bit(const QImage& image) {
 
 }  // namespace
 
-BoardRenderer::BoardRenderer(const Sprites& sprites, GameState& state)
+int ScrollOffset(std::int32_t counter, int width) {
+  const std::int32_t offset = counter % width;
+  return static_cast<int>(offset < 0 ? offset + width : offset);
+}
+
+BoardRenderer::BoardRenderer(const Sprites& sprites, const GameState& state)
     : sprites_(sprites), state_(state) {}
 
 void BoardRenderer::CreateBuffers(int p) {
@@ -77,8 +82,9 @@ void BoardRenderer::DrawBackground(int p) {
   QImage& view = bmpView[p];
   QImage& window = bmpWindow[p];
   const int w = slide.width();
-  if (w < state_.TickCounter) state_.TickCounter = 0;
-  const int x = std::max(0, state_.TickCounter);
+  // Each picture wraps at its own width, so a narrow picture never makes a wide one
+  // jump back; a well without a picture leaves the counter alone.
+  const int x = w > 0 ? ScrollOffset(state_.TickCounter, w) : 0;
 
   if (w == 0 || slide.height() < WellHeight) view.fill(Qt::black);
   int rows = 0;

@@ -47,8 +47,8 @@ class WellScreen {
 
 class BoardRenderer {
  public:
-  // Reads the state, and writes only its TickCounter (the scroll wraps there).
-  BoardRenderer(const Sprites& sprites, GameState& state);
+  // Reads the state and changes none of it.
+  BoardRenderer(const Sprites& sprites, const GameState& state);
 
   void SetScreen(WellScreen* screen) { screen_ = screen; }
 
@@ -90,11 +90,15 @@ class BoardRenderer {
   const std::vector<Span>* SpansOf(const QImage& sprite);
 
   const Sprites& sprites_;
-  GameState& state_;
+  const GameState& state_;
   WellScreen* screen_ = nullptr;
   std::array<QImage, PlayerCount> bmpWindow, bmpView, bmpNext, bmpSlide;
   std::unordered_map<qint64, std::vector<Span>> spans_;  // by QImage::cacheKey
 };
+
+// The background's horizontal offset for a picture `width` (> 0) pixels wide: the
+// tick counter wrapped at that width.
+int ScrollOffset(std::int32_t counter, int width);
 
 // Repeats the tile from the top-left corner of the painter's surface; outer is the
 // window's size with its frame, which decides how many tiles are drawn.

@@ -45,6 +45,40 @@ constexpr long kMaxLibjpegMemory = 384L << 20;
 
 }  // namespace
 
+std::string JpegErrorReason(int msgCode) {
+  switch (msgCode) {
+    case JERR_NO_SOI:
+      return "not a JPEG file";
+    case JERR_INPUT_EMPTY:
+      return "the file is empty";
+    case JERR_INPUT_EOF:
+    case JWRN_JPEG_EOF:
+      return "the file ends too soon";
+    case JERR_FILE_READ:
+      return "the file could not be read";
+    case JERR_OUT_OF_MEMORY:
+      return "not enough memory";
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+    case JERR_NO_BACKING_STORE:  // refused beyond our memory limit
+      return "the picture is too large";
+    case JERR_ARITH_NOTIMPL:
+    case JERR_BAD_PRECISION:
+    case JERR_BAD_J_COLORSPACE:
+    case JERR_COMPONENT_COUNT:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_CCIR601_NOTIMPL:
+    case JERR_FRACT_SAMPLE_NOTIMPL:
+      return "a kind of JPEG this game cannot read";
+    default:
+      // Everything else is a broken marker, table or scan somewhere in the data.
+      return "the picture data is damaged";
+  }
+}
+
 struct JpegDecoder::State {
   jpeg_decompress_struct cinfo{};
   ErrorManager err;

@@ -24,6 +24,10 @@ class JpegError : public std::runtime_error {
   int msg_code_;
 };
 
+// A reason in plain words for one of libjpeg's message codes, for people who have never
+// heard of Huffman tables: "not a JPEG file", "the file ends too soon", ...
+std::string JpegErrorReason(int msgCode);
+
 // Reads one JPEG in two steps, so a caller can look at its size before any pixel memory is
 // spent: Size(), then Decode() once. Every method throws JpegError when libjpeg complains.
 class JpegDecoder {

@@ -90,7 +90,8 @@ QImage LoadJpeg(const QString& path) {
     const QImage decoded = decoder.Decode(ReductionFactor(full.height()));
     return ScaleToSlide(decoded, width, path);
   } catch (const JpegError& e) {
-    throw PictureError("JPEG error #" + std::to_string(e.msg_code()));
+    throw PictureError("JPEG error #" + std::to_string(e.msg_code()) + ": " +
+                       JpegErrorReason(e.msg_code()));
   } catch (const PictureError&) {
     throw;
   } catch (const std::exception&) {
@@ -123,23 +124,38 @@ class CutShortWatch : public QIODevice {
   bool cutShort_ = false;
 };
 
-QImage LoadBitmap(const QString& path) {
+// Qt's readers: a Windows bitmap, and the PNG and GIF pictures a Linux desktop is full of.
+enum class QtFormat { Bmp, Png, Gif };
+
+[[noreturn]] void InvalidPicture(QtFormat format) {
+  switch (format) {
+    case QtFormat::Png:
+      throw PictureError("PNG image is not valid");
+    case QtFormat::Gif:
+      throw PictureError("GIF image is not valid");
+    default:
+      InvalidBitmap();
+  }
+}
+
+QImage LoadThroughQt(const QString& path, QtFormat format) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) CannotOpen(path);
   CutShortWatch device(file);
-  QImageReader reader(&device, "bmp");
+  const bool bmp = format == QtFormat::Bmp;
+  QImageReader reader(&device, bmp ? "bmp" : format == QtFormat::Png ? "png" : "gif");
   reader.setAutoDetectImageFormat(false);
   QSize full = reader.size();
   // Qt gives the height as stored, negative for a bitmap whose rows run top-down.
   if (full.height() < 0 && full.height() > std::numeric_limits<int>::min()) {
     full.setHeight(-full.height());
   }
-  if (!full.isValid() || full.isEmpty()) InvalidBitmap();
+  if (!full.isValid() || full.isEmpty()) InvalidPicture(format);
   const int width = SlideWidth(full.width(), full.height());
   CheckWidth(path, full, width);
   const int factor = ReductionFactor(full.height());
   const qint64 fullBytes = qint64(full.width()) * full.height() * 4;
-  if (factor > 1 && fullBytes > kBandedBitmapBytes) {
+  if (bmp && factor > 1 && fullBytes > kBandedBitmapBytes) {
     const QImage reduced = detail::ReadBitmapReduced(path, factor);
     if (!reduced.isNull()) return ScaleToSlide(reduced, width, path);
   }
@@ -148,15 +164,18 @@ QImage LoadBitmap(const QString& path) {
   if (image.isNull()) {
     // Qt refuses to allocate very large pictures it cannot read in parts (compressed ones).
     if (fullBytes > qint64(QImageReader::allocationLimit()) << 20) {
-      throw PictureError(QStringLiteral("The bitmap %1 is too large to load (%2 x %3 pixels)")
+      throw PictureError(QStringLiteral("The %1 %2 is too large to load (%3 x %4 pixels)")
+                             .arg(bmp ? QStringLiteral("bitmap") : QStringLiteral("picture"))
                              .arg(path)
                              .arg(full.width())
                              .arg(full.height())
                              .toStdString());
     }
-    InvalidBitmap();
+    InvalidPicture(format);
   }
-  if (device.CutShort()) InvalidBitmap();
+  // Qt keeps a bitmap cut short; the GIF reader asks for whole chunks past the end of a
+  // good file, and PNG notices a short file itself.
+  if (bmp && device.CutShort()) InvalidBitmap();
   return ScaleToSlide(image, width, path);
 }
 
@@ -175,12 +194,15 @@ QImage LoadSlidePicture(const QString& name, const QString& exeDir) {
   const QString ext = Extension(path);
   const QString lower = ext.toLower();
   const bool jpeg = lower == QLatin1String("jpg") || lower == QLatin1String("jpeg");
-  if (!jpeg && lower != QLatin1String("bmp")) {
+  const QtFormat format = lower == QLatin1String("png")   ? QtFormat::Png
+                          : lower == QLatin1String("gif") ? QtFormat::Gif
+                                                          : QtFormat::Bmp;
+  if (!jpeg && format == QtFormat::Bmp && lower != QLatin1String("bmp")) {
     throw PictureError("Unknown picture file extension (." + ext.toStdString() + ")");
   }
   // A folder opens on Linux but is no picture file.
   if (QFileInfo(path).isDir()) CannotOpen(path);
-  return jpeg ? LoadJpeg(path) : LoadBitmap(path);
+  return jpeg ? LoadJpeg(path) : LoadThroughQt(path, format);
 }
 
 QString StartupPictureName(int p, const QString& stored, const QString& exeDir) {

@@ -1,4 +1,4 @@
-// Loading the wells' background pictures: a JPEG or Windows bitmap of any size, scaled to the
+// Loading the wells' background pictures: a JPEG, Windows bitmap, PNG or GIF of any size, scaled to the
 // well's height with its aspect ratio kept. Large pictures are decoded at a reduced size first,
 // so a photo of 100 megapixels loads quickly and without a large allocation.
 #pragma once
@@ -27,12 +27,14 @@ int SlideWidth(int w, int h);
 // Loads the picture file `name`, as stored or chosen, and returns it scaled to
 // SlideWidth(w, h) x 432, QImage::Format_RGB32. The exact names "DEFAULT1.JPG" and
 // "DEFAULT2.JPG" are looked up in exeDir, the executable's folder; every other name is opened as
-// it stands. The decoder follows the extension, case ignored: "jpg" and "jpeg" are JPEG, "bmp" a
-// Windows bitmap. Throws PictureError with one of these texts:
-//   "Unknown picture file extension (.gif)"  (the extension as typed; checked before opening)
+// it stands. The decoder follows the extension, case ignored: "jpg" and "jpeg" are JPEG (through
+// libjpeg), "bmp" a Windows bitmap, "png" and "gif" what their names say (through Qt's readers;
+// a GIF's first frame). Throws PictureError with one of these texts:
+//   "Unknown picture file extension (.tif)"  (the extension as typed; checked before opening)
 //   "Cannot open file <name as opened>"
-//   "JPEG error #<libjpeg's message code>"    (also for a JPEG libjpeg reads only with a warning)
-//   "Bitmap image is not valid"
+//   "JPEG error #<libjpeg's message code>: <the reason in plain words>"
+//                                            (also for a JPEG libjpeg reads only with a warning)
+//   "Bitmap image is not valid", "PNG image is not valid", "GIF image is not valid"
 // and, before any large allocation, when the scaled picture would be wider than MaxSlideWidth.
 QImage LoadSlidePicture(const QString& name, const QString& exeDir);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/types.h"
 #include "render/jpeg.h"
@@ -339,59 +340,75 @@ QImage Drop(const Palette& pal) {
   });
 }
 
-// The ice: a pale hexagonal crystal and arrowheads that fly outward, frame by frame, along the
-// lines it clears. dirs: bit 0 up and down, bit 1 left and right.
-QImage Ice(int dirs, int frame) {
+// Which ways an ice gem clears: the direction bits of Ice().
+enum IceWay { kIceDown = 1, kIceSideways = 2 };
+
+// The ice: a frosted block that fills the cell, with dark arrows that say what it clears. Vertical
+// ice clears its column from its own row down, so it points down only; horizontal ice points left
+// and right; cross ice both. From frame 0 to 3 the arrowheads run outward along their grooves.
+QImage Ice(int ways, int frame) {
   return Render([&](QPainter& p) {
     const QPointF c(12, 12);
-    // Arrowheads first, so they seem to leave from behind the crystal.
-    const double tip = 9.0 + 0.9 * frame;  // distance of an arrowhead's point from the centre
+    const double o0 = 0.6, o1 = 23.4, oc = 4.6;
+    QPolygonF block;
+    block << QPointF(o0 + oc, o0) << QPointF(o1 - oc, o0) << QPointF(o1, o0 + oc)
+          << QPointF(o1, o1 - oc) << QPointF(o1 - oc, o1) << QPointF(o0 + oc, o1)
+          << QPointF(o0, o1 - oc) << QPointF(o0, o0 + oc);
+    QLinearGradient frost(2, 2, 22, 22);
+    frost.setColorAt(0, Tone(kIce, 0.95));
+    frost.setColorAt(0.5, Tone(kIce, 0.62));
+    frost.setColorAt(1, Tone(kIce, 0.32));
+    p.setPen(Qt::NoPen);
+    p.setBrush(frost);
+    p.drawPolygon(block);
+    // Cracks in the frost, and a bright rim on the lit side.
+    p.setPen(QPen(QColor(255, 255, 255, 150), 0.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3.5, 8.5), QPointF(8.0, 4.0));
+    p.drawLine(QPointF(16.5, 20.0), QPointF(20.5, 15.5));
+    p.setPen(QPen(QColor(255, 255, 255, 200), 1.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(o0 + oc, o0 + 1.0), QPointF(o1 - oc, o0 + 1.0));
+    p.drawLine(QPointF(o0 + 1.0, o0 + oc), QPointF(o0 + 1.0, o1 - oc));
+
+    const QColor ink(18, 46, 112);
+    // The lines it clears: a groove from the centre to the block's edge in each direction.
+    auto groove = [&](double degrees) {
+      p.save();
+      p.translate(c);
+      p.rotate(degrees);
+      p.setPen(QPen(QColor(18, 46, 112, 150), 2.0, Qt::SolidLine, Qt::FlatCap));
+      p.drawLine(QPointF(0, 0), QPointF(0, 10.8));
+      p.restore();
+    };
+    // A broad arrowhead pointing away from the centre, its tip `tip` pixels out: it runs
+    // outward along its groove frame by frame and starts again.
+    const double tip = 7.2 + 1.4 * frame;
     auto arrow = [&](double degrees) {
       p.save();
       p.translate(c);
       p.rotate(degrees);
       QPolygonF head;
-      head << QPointF(0, -tip) << QPointF(4.3, -tip + 4.2) << QPointF(-4.3, -tip + 4.2);
-      QLinearGradient shade(0, -tip, 0, -tip + 4.2);
-      shade.setColorAt(0, QColor(255, 255, 255));
-      shade.setColorAt(1, Tone(kIce, 0.5));
-      p.setPen(OutlinePen(1.0));
-      p.setBrush(shade);
+      head << QPointF(0, tip) << QPointF(4.6, tip - 4.9) << QPointF(-4.6, tip - 4.9);
+      p.setPen(QPen(QColor(255, 255, 255, 235), 0.8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+      p.setBrush(ink);
       p.drawPolygon(head);
       p.restore();
     };
-    if (dirs & 1) {
-      arrow(0);
-      arrow(180);
+    // Rotations that turn "down" (+y) into each way.
+    std::vector<double> angles;
+    if (ways & kIceDown) angles.push_back(0);
+    if (ways & kIceSideways) {
+      angles.push_back(90);   // left
+      angles.push_back(-90);  // right
     }
-    if (dirs & 2) {
-      arrow(90);
-      arrow(270);
-    }
-    const double r = 5.6;
-    QPointF corner[6];
-    for (int i = 0; i < 6; ++i) {
-      const double a = (60.0 * i - 90) * std::numbers::pi / 180;
-      corner[i] = c + QPointF(std::cos(a), std::sin(a)) * r;
-    }
-    for (int i = 0; i < 6; ++i) {
-      const QPointF& a = corner[i];
-      const QPointF& b = corner[(i + 1) % 6];
-      QPolygonF facet;
-      facet << c << a << b;
-      FillPolygon(p, facet, Tone(kIce, 0.18 + 0.8 * Lit((a + b) / 2 - c)));
-    }
-    // Frost lines: a small snowflake on the faces.
-    p.setPen(QPen(QColor(255, 255, 255, 200), 0.55, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 6; ++i) p.drawLine(c, c + (corner[i] - c) * 0.72);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 235));
-    p.drawEllipse(c, 1.1, 1.1);
-    QPolygonF hex;
-    for (const QPointF& q : corner) hex << q;
-    p.setPen(OutlinePen(1.1));
+    for (double a : angles) groove(a);
+    for (double a : angles) arrow(a);
+    // The frozen heart the arrows leave from.
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawEllipse(c, 1.6, 1.6);
+    p.setPen(OutlinePen(1.2));
     p.setBrush(Qt::NoBrush);
-    p.drawPolygon(hex);
+    p.drawPolygon(block);
   });
 }
 
@@ -417,9 +434,9 @@ Sprites::Sprites() {
   }
   for (int f = 0; f < AnimationFrames; ++f) {
     ImageListDiamond.images.push_back(Diamond(f));
-    ImageListIceVert.images.push_back(Ice(1, f));
-    ImageListIceHorz.images.push_back(Ice(2, f));
-    ImageListIceAll.images.push_back(Ice(3, f));
+    ImageListIceVert.images.push_back(Ice(kIceDown, f));
+    ImageListIceHorz.images.push_back(Ice(kIceSideways, f));
+    ImageListIceAll.images.push_back(Ice(kIceDown | kIceSideways, f));
   }
   backdropTile_ = Backdrop();
   for (int c = 0; c < ColorCount; ++c) {

@@ -28,8 +28,9 @@ bool ExpectedBoxText(const std::string& text) {
       QRegularExpression(QStringLiteral("^Please enter a valid name\\.?$")),
       QRegularExpression(QStringLiteral("^Unknown picture file extension \\(\\.[^)]*\\)$")),
       QRegularExpression(QStringLiteral("^Cannot open file .+$")),
-      QRegularExpression(QStringLiteral("^JPEG error #\\d+$")),
-      QRegularExpression(QStringLiteral("^Bitmap image is not valid$")),
+      QRegularExpression(QStringLiteral("^JPEG error #\\d+: [a-z][^.]*$")),
+      QRegularExpression(QStringLiteral("^(Bitmap|PNG|GIF) image is not valid$")),
+      QRegularExpression(QStringLiteral("^Cannot open (/|mailto:|https:).+$")),
   };
   const QString t = QString::fromStdString(text);
   // The error box ends a message with a full stop.
@@ -60,6 +61,7 @@ TEST_P(AbuseTest, TheWindowSurvivesAPlayerWhoMashesEverything) {
   options.seed = seed;
   options.scriptMs = 7000;
   options.untilClear = true;
+  options.minKeys = 1001;
   options.pictures = MakePictureFiles(folder.path(), rng);
 
   QEventLoop loop;

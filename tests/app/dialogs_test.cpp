@@ -7,7 +7,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -153,6 +157,44 @@ TEST_F(WinDialogTest, TheNameIsKeptAsTypedAndOnlyOkChangesIt) {
   EXPECT_EQ(dialog->PlayerName(), "Other");
 }
 
+TEST_F(WinDialogTest, EscDoesNothing) {
+  bool stillOpen = false;
+  const int result = ShowWith(*dialog, [&] {
+    dialog->edName->clear();
+    QTest::keyClicks(dialog->edName, "Ann");
+    QTest::keyClick(dialog->edName, Qt::Key_Escape);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    stillOpen = dialog->isVisible();
+    dialog->btnOK->click();
+  });
+  EXPECT_TRUE(stillOpen) << "only OK or the close box end the dialog";
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(dialog->PlayerName(), "Ann");
+}
+
+TEST_F(WinDialogTest, TypingStopsWhereTheTop10WouldHaveToCutTheName) {
+  for (const QChar letter : {QChar('W'), QChar('i'), QChar(0x00e9)}) {
+    SCOPED_TRACE(QString(letter).toStdString());
+    QString typed;
+    ShowWith(*dialog, [&] {
+      dialog->edName->clear();
+      for (int i = 0; i < 80; ++i) {  // as typed, key by key (keyClicks knows only ASCII)
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(dialog->edName, &press);
+      }
+      typed = dialog->edName->text();
+      dialog->btnOK->click();
+    });
+    EXPECT_GE(typed.size(), 5);
+    EXPECT_LE(typed.size(), kMaxTypedNameLength);
+    EXPECT_TRUE(FitsTop10NameColumn(typed));
+    if (typed.size() < kMaxTypedNameLength) {
+      EXPECT_FALSE(FitsTop10NameColumn(typed + letter));
+    }
+    EXPECT_EQ(dialog->PlayerName(), typed.toStdString()) << "stored as typed";
+  }
+}
+
 // ---- Top 10 --------------------------------------------------------------------------
 
 // The bounding box of the pixels in `band` (rows top..bottom-1) that `is` picks.
@@ -215,6 +257,33 @@ TEST(Top10Test, RowsAreDrawnInTheirColumnsAndColours) {
   EXPECT_TRUE(PixelsWhere(image, 240, 289, red).isEmpty());
 }
 
+TEST(Top10Test, ANameTooLongForItsColumnEndsInAnEllipsisBeforeTheLevel) {
+  App();
+  TempGameFolder folder;
+  ScoreTable table;
+  const std::string longName = "Wilhelmina Wolfeschlegelsteinhausenbergerdorff the Third";
+  table.InsertScore(longName, 100, 1000);
+  table.SaveScores(folder.Settings());
+  const QImage tile = PlainTile();
+  TfrmTop10 dialog(folder.Settings(), tile, nullptr);
+
+  QImage image(307, 289, QImage::Format_RGB32);
+  image.fill(kGrey);
+  QPainter painter(&image);
+  dialog.DrawScores(painter);
+  painter.end();
+  auto blue = [](QColor c) { return c.blue() > 160 && c.red() < 90 && c.green() < 90; };
+  auto green = [](QColor c) { return c.green() > 70 && c.red() < 60 && c.blue() < 60; };
+  const QRect name = PixelsWhere(image, 36, 60, blue);
+  const QRect level = PixelsWhere(image, 36, 60, green);
+  ASSERT_FALSE(name.isEmpty());
+  ASSERT_FALSE(level.isEmpty());
+  EXPECT_LE(name.right(), 70 + kTop10NameWidth);
+  EXPECT_GE(name.right(), 70 + kTop10NameWidth - 20) << "as much of the name as fits";
+  EXPECT_LT(name.right() + 4, level.left()) << "a gap before the level";
+  EXPECT_EQ(dialog.Table().Rows().front().Name, longName) << "only the drawing is cut";
+}
+
 TEST(Top10Test, LoadsItsTableWhenMadeAndClearSavesAtOnce) {
   App();
   TempGameFolder folder;
@@ -267,7 +336,10 @@ TEST(AboutTest, TheLinkLabelsOpenTheSiteAndTheMailAddress) {
   Sprites sprites;
   TfrmAbout about(sprites, nullptr);
   QList<QUrl> opened;
-  SetLinkOpenerForTests([&](const QUrl& url) { opened << url; });
+  SetLinkOpenerForTests([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
   about.show();
   QTest::mouseClick(about.lbSiteURL, Qt::LeftButton);
   QTest::mouseClick(about.lbEmail, Qt::LeftButton);
@@ -284,6 +356,72 @@ TEST(AboutTest, TheLinkLabelsOpenTheSiteAndTheMailAddress) {
   }
   EXPECT_EQ(about.lbSiteURL->pos(), QPoint(92, 64));
   EXPECT_EQ(about.lbEmail->pos(), QPoint(92, 80));
+}
+
+// ---- Links that cannot be opened ---------------------------------------------------
+
+TEST(LinkTest, ALinkThatCannotBeOpenedNamesItsAddressInTheErrorBox) {
+  App();
+  Sprites sprites;
+  TfrmAbout about(sprites, nullptr);
+  const LinkOpener previous = SetLinkOpenerForTests([](const QUrl&) { return false; });
+  SeenBox box;
+  ShowWith(about, [&] {
+    CloseBoxWhenShown(&about, box);
+    QTest::mouseClick(about.lbEmail, Qt::LeftButton);  // returns once the box is closed
+    about.btnOK->click();
+  });
+  SetLinkOpenerForTests(previous);
+  EXPECT_EQ(box.count, 1);
+  EXPECT_EQ(box.title, "Glintrow 2.0");
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_EQ(box.text, "Cannot open mailto:support@glintrow.example.org.");
+  EXPECT_EQ(LinkFailureText(QUrl::fromLocalFile("/games/glintrow/support.html")),
+            "Cannot open /games/glintrow/support.html");
+}
+
+// The desktop's opener reports failure only by its exit code, after it has run.
+TEST(LinkTest, TheOpenersExitCodeDecides) {
+  App();
+  QTemporaryDir dir;
+  auto script = [&](const char* name, int code) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(code).toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+  };
+  struct Case {
+    QString program;
+    bool reported;
+  };
+  const Case cases[] = {{script("opens", 0), false},
+                        {script("finds-nothing", 3), true},
+                        {dir.filePath("no-such-opener"), true}};
+  QWidget owner;
+  owner.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program.toStdString());
+    const QString previous = SetLinkProgramForTests(c.program);
+    SeenBox box;
+    QObject watch;  // ends the watch for a box with this case
+    CloseBoxWhenShown(&watch, box);
+    OpenLink(&owner, QUrl::fromLocalFile(dir.filePath("support.html")));
+    SetLinkProgramForTests(previous);
+    // Until the opener has ended and its box, if any, is closed.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); }, 30000));
+    if (c.reported) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return box.count > 0; }, 30000));
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(box.count, c.reported ? 1 : 0);
+    if (c.reported) {
+      EXPECT_EQ(box.text, "Cannot open " + dir.filePath("support.html") + ".");
+    }
+  }
 }
 
 // ---- Every dialog's frame and headings ------------------------------------------------

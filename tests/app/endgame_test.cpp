@@ -199,6 +199,23 @@ TEST_F(EndGameTest, ATwoPlayerGameEndsWithTheResultOverEachWell) {
     EXPECT_TRUE(window->lbPlayer[0]->isVisible() && window->lbPlayer[1]->isVisible());
     EXPECT_TRUE(window->events.empty()) << "no sound, no dialog";
   }
+  // The next game, of either kind, starts without the last one's result. Cancelling
+  // the Start dialog leaves it.
+  QObject scope;
+  WhenShown<TfrmStartGame>(&scope, [](TfrmStartGame* dialog) { dialog->btnCancel->click(); });
+  window->Start1->trigger();
+  EXPECT_TRUE(window->lbPlayer[0]->isVisible() && window->lbPlayer[1]->isVisible());
+  WhenShown<TfrmStartGame>(&scope, [](TfrmStartGame* dialog) {
+    dialog->cbGameMode->setCurrentIndex(gmSinglePlayer);
+    dialog->btnStart->click();
+  });
+  bool shownInGame = true;
+  After(&scope, 300, [&] {
+    shownInGame = window->lbPlayer[0]->isVisible() || window->lbPlayer[1]->isVisible();
+    window->Stop1->trigger();
+  });
+  window->Start1->trigger();
+  EXPECT_FALSE(shownInGame);
 }
 
 TEST_F(EndGameTest, SoundAndMusicAreWrittenAtCloseAndReadAtStart) {

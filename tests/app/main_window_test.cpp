@@ -251,6 +251,49 @@ TEST_F(MainWindowTest, PauseHoldsTheFallButNotTheKeys) {
   });
 }
 
+// Red pixels of the "Paused" caption inside well p, as the screen shows it.
+int PausedCaptionPixels(TfrmMain& window, int p) {
+  const QImage shot = window.grab().toImage();
+  const QRect well(window.pbWindow[p]->mapTo(&window, QPoint(0, 0)), window.pbWindow[p]->size());
+  int count = 0;
+  for (int y = well.top(); y <= well.bottom(); ++y)
+    for (int x = well.left(); x <= well.right(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 220 && c.green() < 40 && c.blue() < 40) ++count;
+    }
+  return count;
+}
+
+TEST_F(MainWindowTest, APauseCoversBothWellsUntilItIsLifted) {
+  for (int p = 0; p < PlayerCount; ++p) {
+    EXPECT_FALSE(window->pnPaused[p]->isVisible());
+    EXPECT_EQ(window->pnPaused[p]->parentWidget(), window->pbWindow[p]->parentWidget());
+    EXPECT_EQ(window->pnPaused[p]->geometry(), window->pbWindow[p]->geometry());
+  }
+  auto covered = [this](bool paused) {
+    for (int p = 0; p < PlayerCount; ++p) {
+      EXPECT_EQ(window->pnPaused[p]->isVisible(), paused) << "well " << p;
+      if (paused) {
+        EXPECT_GT(PausedCaptionPixels(*window, p), 30) << "well " << p;
+      }
+    }
+  };
+  PlayGame(gmTwoPlayer, 0, 0, [&] {
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(window->Pause1->isChecked());
+    covered(true);
+    Press(Qt::Key_Left);  // the pair still moves, unseen
+    covered(true);
+    Press(Qt::Key_Escape);
+    covered(false);
+    window->Pause1->trigger();
+    covered(true);
+    Press(Qt::Key_F4);
+    covered(false);
+    window->Stop1->trigger();
+  });
+}
+
 TEST_F(MainWindowTest, StopEndsAPausedGame) {
   PlayGame(gmSinglePlayer, 0, 0, [this] {
     window->Pause1->trigger();

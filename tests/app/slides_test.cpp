@@ -3,8 +3,12 @@
 
 #include <QAction>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "app/paths.h"
@@ -100,6 +104,86 @@ TEST_F(SlidesTest, APickedJpegAndBitmapShowAndSurviveARestart) {
       << "the picked picture, not the default";
 }
 
+TEST_F(SlidesTest, PngAndGifPicturesAreOfferedAndShown) {
+  QImage shot(640, 480, QImage::Format_RGB32);
+  shot.fill(Qt::green);
+  ASSERT_TRUE(shot.save(Path("shot.png"), "PNG"));
+  // One red pixel; Qt writes no GIFs.
+  QFile gif(Path("dot.gif"));
+  ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+  gif.write(QByteArray("GIF89a\x01\0\x01\0\x80\0\0\xff\0\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;",
+                       35));
+  gif.close();
+  QStringList filters;
+  WhenShown<QFileDialog>(&Window(), [&](QFileDialog* dialog) {
+    filters = dialog->nameFilters();
+    ChooseFile(dialog, Path("shot.png"));
+  });
+  Window().BackgroundPicture1->trigger();
+  EXPECT_EQ(SlideWidth(0), 576);
+  EXPECT_EQ(Stored("Background0"), Path("shot.png").toStdString());
+  // The three filters as they always were, then the addition.
+  EXPECT_EQ(filters, QStringList({"JPeg File (*.jpg *.jpeg)", "Gif File (*.gif)",
+                                  "Bitmap File (*.bmp)", "Png File (*.png)"}));
+  PickNext(Path("dot.gif"));
+  Window().ChangeRightWindowPicture1->trigger();
+  EXPECT_EQ(SlideWidth(1), 432);
+  EXPECT_EQ(Window().renderer().Slide(1).pixel(100, 100), qRgb(255, 0, 0));
+  EXPECT_EQ(Stored("Background1"), Path("dot.gif").toStdString());
+}
+
+// Typing a new name must replace the last one, not add to it.
+TEST_F(SlidesTest, TheDialogOpensInTheLastPicturesFolderWithItsNameSelected) {
+  QDir(folder_->Path()).mkdir("pictures");
+  const QString inside = folder_->Path() + "/pictures/small copy.bmp";
+  ASSERT_TRUE(QFile::copy(Path("small.bmp"), inside));
+  PickNext(inside);
+  Window().BackgroundPicture1->trigger();
+  ASSERT_EQ(Stored("Background0"), inside.toStdString());
+
+  QString folder, edited, selected, filter;
+  bool focused = false;
+  WhenShown<QFileDialog>(&Window(), [&](QFileDialog* dialog) {
+    // Once the dialog has settled in.
+    QTimer::singleShot(50, dialog, [&, dialog] {
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      folder = dialog->directory().absolutePath();
+      filter = dialog->selectedNameFilter();
+      if (edit) {
+        edited = edit->text();
+        selected = edit->selectedText();
+        focused = edit->hasFocus();
+        QTest::keyClicks(edit, Path("photo.jpg"));  // replaces the selected name
+        QMetaObject::invokeMethod(dialog, "accept");
+      } else {
+        dialog->reject();
+      }
+    });
+  });
+  Window().ChangeRightWindowPicture1->trigger();
+  EXPECT_EQ(folder, folder_->Path() + "/pictures");
+  EXPECT_EQ(filter, "Bitmap File (*.bmp)");
+  EXPECT_EQ(edited, "small copy.bmp");
+  EXPECT_EQ(selected, "small copy.bmp");
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(Stored("Background1"), Path("photo.jpg").toStdString());
+  EXPECT_EQ(SlideWidth(1), 576);
+
+  // Next start, the dialog first opens where the well's stored picture is.
+  Restart();
+  WhenShown<QFileDialog>(&Window(), [&](QFileDialog* dialog) {
+    QTimer::singleShot(50, dialog, [&, dialog] {
+      folder = dialog->directory().absolutePath();
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      edited = edit ? edit->selectedText() : QString();
+      dialog->reject();
+    });
+  });
+  Window().BackgroundPicture1->trigger();
+  EXPECT_EQ(folder, folder_->Path() + "/pictures");
+  EXPECT_EQ(edited, "small copy.bmp");
+}
+
 TEST_F(SlidesTest, CancellingTheDialogChangesAndWritesNothing) {
   PickNext(QString());
   Window().BackgroundPicture1->trigger();
@@ -109,12 +193,12 @@ TEST_F(SlidesTest, CancellingTheDialogChangesAndWritesNothing) {
 
 TEST_F(SlidesTest, AFailedPictureKeepsTheOldOneAndWritesNothing) {
   QString shown;
-  QFile::copy(Path("photo.jpg"), Path("anim.gif"));
-  PickNext(Path("anim.gif"));
+  QFile::copy(Path("photo.jpg"), Path("scan.tif"));
+  PickNext(Path("scan.tif"));
   CatchErrorBox(shown);
   Window().ChangeRightWindowPicture1->trigger();
   // ")" sorts before ".", so the box adds no full stop.
-  EXPECT_EQ(shown, QStringLiteral("Unknown picture file extension (.gif)"));
+  EXPECT_EQ(shown, QStringLiteral("Unknown picture file extension (.tif)"));
   EXPECT_EQ(SlideWidth(1), 768);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder_->Settings())));
 }

@@ -203,28 +203,29 @@ TEST_F(BoardRendererTest, PreviewShowsPartnerAbovePivotButOnlyPlainOrDripPivots)
   }
 }
 
-TEST_F(BoardRendererTest, BackgroundScrollsWithTheTickCounterAndWraps) {
+TEST_F(BoardRendererTest, BackgroundScrollsWithTheTickCounterAndWrapsAtItsOwnWidth) {
   struct Case {
     int width, counter;
-    int counterAfter;
     std::vector<std::pair<int, int>> viewToSlide;  // view column -> slide column
   };
   const Case cases[] = {
-      {576, 0, 0, {{0, 0}, {191, 191}}},
-      {576, 10, 10, {{0, 10}, {191, 201}}},
-      {576, 384, 384, {{0, 384}, {191, 575}}},
-      {576, 500, 500, {{0, 500}, {75, 575}, {76, 0}, {191, 115}}},  // straddles the edge
-      {576, 576, 576, {{0, 0}, {191, 191}}},  // width itself looks like 0, kept
-      {576, 577, 0, {{0, 0}, {191, 191}}},    // past the width: back to 0
-      {100, 30, 30, {{0, 30}, {69, 99}, {70, 0}, {169, 99}, {170, 0}, {191, 21}}},
-      {100, 101, 0, {{0, 0}, {99, 99}, {100, 0}}},
+      {576, 0, {{0, 0}, {191, 191}}},
+      {576, 10, {{0, 10}, {191, 201}}},
+      {576, 384, {{0, 384}, {191, 575}}},
+      {576, 500, {{0, 500}, {75, 575}, {76, 0}, {191, 115}}},  // straddles the edge
+      {576, 576, {{0, 0}, {191, 191}}},                        // the width looks like 0
+      {576, 577, {{0, 1}, {191, 192}}},                        // and goes on from there
+      {576, 576 * 3 + 7, {{0, 7}}},
+      {100, 30, {{0, 30}, {69, 99}, {70, 0}, {169, 99}, {170, 0}, {191, 21}}},
+      {100, 101, {{0, 1}, {98, 99}, {99, 0}}},
+      {576, -10, {{0, 566}, {9, 575}, {10, 0}}},  // never negative
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "width " << c.width << " counter " << c.counter);
     renderer_->SetSlide(0, CodedSlide(c.width));
     state_.TickCounter = c.counter;
     renderer_->RedrawWell(0);
-    EXPECT_EQ(state_.TickCounter, c.counterAfter);
+    EXPECT_EQ(state_.TickCounter, c.counter) << "the renderer leaves the counter alone";
     for (auto [view, slide] : c.viewToSlide) {
       EXPECT_EQ(SlideColumnAt(renderer_->View(0), view, 0), slide) << "view column " << view;
       EXPECT_EQ(SlideColumnAt(renderer_->Window(0), view, 431), slide) << "view column " << view;
@@ -232,13 +233,25 @@ TEST_F(BoardRendererTest, BackgroundScrollsWithTheTickCounterAndWraps) {
   }
 }
 
-TEST_F(BoardRendererTest, NarrowerPictureResetsTheSharedCounterForBothWells) {
-  renderer_->SetSlide(1, CodedSlide(300));
-  state_.TickCounter = 400;
-  renderer_->RedrawWell(0);  // 576 wide: 400 stays
-  EXPECT_EQ(state_.TickCounter, 400);
+TEST_F(BoardRendererTest, WellsOfDifferentWidthsScrollWithoutDisturbingEachOther) {
+  // The default pictures: 576 and 768 wide. The wider one keeps scrolling smoothly
+  // past the narrower one's width instead of jumping back.
+  renderer_->SetSlide(1, CodedSlide(768));
+  for (int counter : {575, 576, 577, 700}) {
+    state_.TickCounter = counter;
+    renderer_->RedrawWell(0);
+    renderer_->RedrawWell(1);
+    EXPECT_EQ(SlideColumnAt(renderer_->View(0), 0), counter % 576);
+    EXPECT_EQ(SlideColumnAt(renderer_->View(1), 0), counter) << "counter " << counter;
+  }
+  // A well without a picture is black and takes no part.
+  renderer_->SetSlide(0, QImage());
+  state_.TickCounter = 650;
+  renderer_->RedrawWell(0);
+  EXPECT_EQ(renderer_->Window(0).pixel(100, 100), qRgb(0, 0, 0));
   renderer_->RedrawWell(1);
-  EXPECT_EQ(state_.TickCounter, 0);
+  EXPECT_EQ(state_.TickCounter, 650);
+  EXPECT_EQ(SlideColumnAt(renderer_->View(1), 0), 650);
 }
 
 TEST_F(BoardRendererTest, SlidesOfAnotherHeightAreScaledToTheWell) {
@@ -246,11 +259,6 @@ TEST_F(BoardRendererTest, SlidesOfAnotherHeightAreScaledToTheWell) {
   small.fill(qRgb(10, 20, 30));
   renderer_->SetSlide(0, small);
   EXPECT_EQ(renderer_->Slide(0).size(), QSize(192, 432));
-  renderer_->SetSlide(0, QImage());
-  state_.TickCounter = 5;
-  renderer_->RedrawWell(0);  // no picture: a black well, the counter wraps to 0
-  EXPECT_EQ(renderer_->Window(0).pixel(100, 100), qRgb(0, 0, 0));
-  EXPECT_EQ(state_.TickCounter, 0);
 }
 
 TEST_F(BoardRendererTest, ShrinkStepsCompoundOverTheCleanBackground) {

@@ -154,7 +154,8 @@ TEST_F(PictureRegressionTest, HugeProgressiveJpegHeadersAreRefusedBeforeAllocati
       "\xff\xd8\xff\xc2\x00\x0b\x08\x3d\x11\xdc\x21\x01\x01\x11\x06\xff\xda\x00\x08\x01"
       "\x01\xfa\x53\x66\x66",
       25);
-  const std::string expected = "JPEG error #" + std::to_string(JERR_NO_BACKING_STORE);
+  const std::string expected =
+      "JPEG error #" + std::to_string(JERR_NO_BACKING_STORE) + ": the picture is too large";
   try {
     LoadSlidePicture(Write("huge.jpg", bytes), QString());
     ADD_FAILURE() << "loaded";

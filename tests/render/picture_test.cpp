@@ -30,6 +30,60 @@ QImage Quarters(int w, int h, QImage::Format format = QImage::Format_RGB32) {
   return image.convertToFormat(format);
 }
 
+// Qt reads GIFs but cannot write them. A GIF of a picture with at most 256 colours, its LZW codes
+// kept at 9 bits by a clear code every 250 pixels: large, but any reader takes it.
+QByteArray EncodeGif(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  QList<QRgb> palette;
+  std::vector<int> indices;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      qsizetype i = palette.indexOf(c);
+      if (i < 0) {
+        i = palette.size();
+        palette.append(c);
+      }
+      indices.push_back(int(i));
+    }
+  if (palette.size() > 256) return {};
+  palette.resize(256);
+  QByteArray out("GIF89a");
+  auto word = [&out](int v) {
+    out.append(char(v & 0xff));
+    out.append(char(v >> 8));
+  };
+  word(image.width());
+  word(image.height());
+  out.append(char(0xf7)).append('\0').append('\0');  // a global table of 256 colours
+  for (QRgb c : palette) out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+  out.append(',');
+  word(0);
+  word(0);
+  word(image.width());
+  word(image.height());
+  out.append('\0').append(char(8));
+  QByteArray data;
+  quint32 bits = 0;
+  int count = 0;
+  auto code = [&](int c) {
+    bits |= quint32(c) << count;
+    for (count += 9; count >= 8; count -= 8, bits >>= 8) data.append(char(bits & 0xff));
+  };
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (i % 250 == 0) code(256);
+    code(indices[i]);
+  }
+  code(257);
+  if (count > 0) data.append(char(bits & 0xff));
+  for (qsizetype at = 0; at < data.size(); at += 255) {
+    const QByteArray block = data.mid(at, 255);
+    out.append(char(block.size())).append(block);
+  }
+  out.append('\0').append(';');
+  return out;
+}
+
 // Colours within a JPEG's and a scaler's tolerance.
 void ExpectNear(QRgb got, QRgb want, const std::string& where) {
   EXPECT_NEAR(qRed(got), qRed(want), 40) << where;
@@ -68,7 +122,11 @@ class PictureTest : public ::testing::Test {
     return Write(name, EncodeJpeg(image, 92));
   }
   QString WriteBmp(const QString& name, const QImage& image) const {
-    EXPECT_TRUE(image.save(Path(name), "BMP"));
+    return WriteAs(name, image, "BMP");
+  }
+  QString WriteAs(const QString& name, const QImage& image, const char* format) const {
+    if (QByteArray(format) == "GIF") return Write(name, EncodeGif(image));
+    EXPECT_TRUE(image.save(Path(name), format)) << format;
     return Path(name);
   }
   std::string Message(const QString& name) const {
@@ -98,7 +156,7 @@ TEST(SlideWidthTest, ScalesToTheWellsHeightRoundingHalvesToEven) {
   }
 }
 
-TEST_F(PictureTest, LoadsJpegsAndBitmapsAtTheWellsHeight) {
+TEST_F(PictureTest, LoadsEveryOfferedKindAtTheWellsHeight) {
   struct Case {
     int w, h, width;
   };
@@ -107,7 +165,8 @@ TEST_F(PictureTest, LoadsJpegsAndBitmapsAtTheWellsHeight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
     const QImage picture = Quarters(c.w, c.h);
-    for (const QString& path : {WriteJpeg("p.jpg", picture), WriteBmp("p.bmp", picture)}) {
+    for (const QString& path : {WriteJpeg("p.jpg", picture), WriteBmp("p.bmp", picture),
+                                WriteAs("p.png", picture, "PNG"), WriteAs("p.gif", picture, "GIF")}) {
       SCOPED_TRACE(path.toStdString());
       const QImage slide = LoadSlidePicture(path, dir_.path());
       EXPECT_EQ(slide.size(), QSize(c.width, 432));
@@ -119,9 +178,12 @@ TEST_F(PictureTest, LoadsJpegsAndBitmapsAtTheWellsHeight) {
 
 TEST_F(PictureTest, ExtensionCaseIsIgnored) {
   const QImage picture = Quarters(64, 48);
-  for (const QString name : {"a.JPG", "b.Jpeg", "c.jpeg", "d.BMP"}) {
+  for (const QString name : {"a.JPG", "b.Jpeg", "c.jpeg", "d.BMP", "e.Png", "f.GIF"}) {
     SCOPED_TRACE(name.toStdString());
-    const QString path = name.endsWith("BMP") ? WriteBmp(name, picture) : WriteJpeg(name, picture);
+    const QString path = name.endsWith("BMP")   ? WriteBmp(name, picture)
+                         : name.endsWith("Png") ? WriteAs(name, picture, "PNG")
+                         : name.endsWith("GIF") ? WriteAs(name, picture, "GIF")
+                                                : WriteJpeg(name, picture);
     const QImage slide = LoadSlidePicture(path, dir_.path());
     EXPECT_EQ(slide.size(), QSize(576, 432));
     ExpectQuarters(slide);
@@ -135,7 +197,10 @@ TEST_F(PictureTest, ErrorsNameTheirCause) {
   const QString empty = Write("empty.jpg", QByteArray());
   const QString brokenBmp = Write("broken.bmp", QByteArray("BM\x10\x00\x00\x00garbage", 13));
   const QString textBmp = Write("text.bmp", QByteArray("just some text"));
-  const QString gif = Write("real.gif", QByteArray("GIF89a"));
+  const QString gif = Write("broken.gif", QByteArray("GIF89a"));
+  const QString png = Write("broken.png", QByteArray("\x89PNG\r\n\x1a\n", 8));
+  const QString tif = Write("real.tif", QByteArray("II*\0"));
+  const QString jpegAsPng = Write("photo.png", jpeg);
   const QString jpegAsBmp = Write("photo.bmp", jpeg);
   const QString bmpAsJpeg = WriteBmp("bitmap.jpg", Quarters(8, 8));
   QDir(dir_.path()).mkdir("folder.jpg");
@@ -146,18 +211,23 @@ TEST_F(PictureTest, ErrorsNameTheirCause) {
     std::string message;
   };
   const Case cases[] = {
-      {gif, "Unknown picture file extension (.gif)"},
-      {"missing.GiF", "Unknown picture file extension (.GiF)"},  // checked before opening
-      {Path("missing.png"), "Unknown picture file extension (.png)"},
+      {tif, "Unknown picture file extension (.tif)"},
+      {"missing.TiF", "Unknown picture file extension (.TiF)"},  // checked before opening
+      {Path("missing.webp"), "Unknown picture file extension (.webp)"},
       {Path("no_extension"), "Unknown picture file extension (.)"},
       {Path("dotted.dir/no_extension"), "Unknown picture file extension (.)"},
       {Path("missing.jpg"), open + Path("missing.jpg").toStdString()},
       {Path("missing.bmp"), open + Path("missing.bmp").toStdString()},
+      {Path("missing.png"), open + Path("missing.png").toStdString()},
+      {Path("missing.GiF"), open + Path("missing.GiF").toStdString()},
       {Path("folder.jpg"), open + Path("folder.jpg").toStdString()},
-      {noise, "JPEG error #" + std::to_string(JERR_NO_SOI)},
-      {empty, "JPEG error #" + std::to_string(JERR_INPUT_EMPTY)},
-      {truncated, "JPEG error #" + std::to_string(JWRN_JPEG_EOF)},
-      {bmpAsJpeg, "JPEG error #" + std::to_string(JERR_NO_SOI)},
+      {noise, "JPEG error #" + std::to_string(JERR_NO_SOI) + ": not a JPEG file"},
+      {empty, "JPEG error #" + std::to_string(JERR_INPUT_EMPTY) + ": the file is empty"},
+      {truncated, "JPEG error #" + std::to_string(JWRN_JPEG_EOF) + ": the file ends too soon"},
+      {bmpAsJpeg, "JPEG error #" + std::to_string(JERR_NO_SOI) + ": not a JPEG file"},
+      {gif, "GIF image is not valid"},
+      {png, "PNG image is not valid"},
+      {jpegAsPng, "PNG image is not valid"},
       {brokenBmp, "Bitmap image is not valid"},
       {textBmp, "Bitmap image is not valid"},
       {jpegAsBmp, "Bitmap image is not valid"},

@@ -28,6 +28,7 @@
 #include "app/about.h"
 #include "app/controls.h"
 #include "app/howtoplay.h"
+#include "app/links.h"
 #include "app/lose.h"
 #include "app/main_window.h"
 #include "app/startgame.h"
@@ -46,8 +47,19 @@ class AbusedWindow : public TfrmMain {
   AbusedWindow() {
     clock.start();
     game().SetObserver(&checker_);
+    // No browser here: every link fails at once and says so in the error box.
+    previousOpener_ = SetLinkOpenerForTests([](const QUrl&) { return false; });
+    // The monkey's keys reach the menus as a player's do: Alt, then arrows and Enter,
+    // can pick Game/Exit. Whether such a run of keys lands depends on the machine's
+    // speed (a box that is up swallows some of them), and a run that ended there never
+    // reached the moment it was meant to close at. The runs close the window
+    // themselves; Exit is the same close().
+    Exit1->setEnabled(false);
   }
-  ~AbusedWindow() override { game().SetObserver(nullptr); }
+  ~AbusedWindow() override {
+    game().SetObserver(nullptr);
+    SetLinkOpenerForTests(previousOpener_);
+  }
   void StartClick() override {
     ++startsRunning;
     TfrmMain::StartClick();
@@ -110,6 +122,7 @@ class AbusedWindow : public TfrmMain {
     std::string fault;
   };
   TickChecker checker_{game()};
+  LinkOpener previousOpener_;
 };
 
 // Bad and good pictures for the picture commands, in folder.
@@ -123,7 +136,7 @@ inline std::vector<QString> MakePictureFiles(const QString& folder, std::mt19937
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
   };
   write(path("good.jpg"), jpeg);
-  write(path("anim.gif"), jpeg);                        // a name the game does not read
+  write(path("anim.gif"), jpeg);                        // a JPEG under a GIF name
   write(path("half.jpg"), jpeg.left(jpeg.size() / 2));  // cut short
   write(path("empty.jpg"), {});
   QByteArray noise(4096, '\0');
@@ -145,6 +158,10 @@ class Monkey {
     unsigned seed = 1;
     int scriptMs = 8000;      // random steps for this long
     bool untilClear = false;  // and on until a clear animation has run
+    int minKeys = 0;          // and on until this many keys were pressed
+    // The script gives up waiting for the clear and the keys here; a loaded machine
+    // plays slower, so these are conditions to wait for, not figures of a fixed time.
+    int scriptLimitMs = 45000;
     int watchdogMs = 60000;   // then the run is a failure and is wound down
     std::vector<QString> pictures;
     // Called on a step once the script has run closeAtMs (if >= 0); it closes
@@ -201,10 +218,10 @@ class Monkey {
         w_.close();
       }
     }
-    // With untilClear the script runs on (up to three times as long) until a
-    // clear animation has run, so that every seed abuses one.
-    if (now >= o_.scriptMs && (!o_.untilClear || w_.shrinks > 0 || now >= 3 * o_.scriptMs))
-      winding_ = true;
+    // With untilClear the script runs on until a clear animation has run, so that
+    // every seed abuses one; and on until it has pressed its keys.
+    const bool enough = (!o_.untilClear || w_.shrinks > 0) && keys >= o_.minKeys;
+    if (now >= o_.scriptMs && (enough || now >= o_.scriptLimitMs)) winding_ = true;
     if (winding_) {
       WindDown();
       return;
