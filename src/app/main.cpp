@@ -1,5 +1,6 @@
 // Glintrow: two wells of falling gem pairs in one window.
 #include <QApplication>
+#include <QTimer>
 
 #include "app/fonts.h"
 #include "app/main_window.h"
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
   glintrow::InstallFontSubstitutions();
   glintrow::TfrmMain window;
   window.show();
+  // Gamepads after the first paint: opening SDL's controllers need not hold up the window.
+  QTimer::singleShot(0, &window, [&window] { window.Input().StartPads(); });
   return QApplication::exec();
 }
