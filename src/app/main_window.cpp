@@ -135,9 +135,12 @@ TfrmMain::TfrmMain(QWidget* parent)
   frmHow2Play_ = new TfrmHow2Play(tile, this);
   frmControls_ = new TfrmControls(tile, PlatformHasKeyPositions(), this);
   input_->SetBindings(ReadBindings(SettingsPath()));
-  if (QCoreApplication::instance())
+  if (QCoreApplication::instance()) {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { quitting_ = true; });
+    // A held key let go while a menu is open reaches the menu, not this window.
+    QCoreApplication::instance()->installEventFilter(this);
+  }
 }
 
 TfrmMain::~TfrmMain() {
@@ -341,6 +344,14 @@ void TfrmMain::FormKeyDown(const QKeyEvent& event) {
 void TfrmMain::keyReleaseEvent(QKeyEvent* event) {
   event->accept();
   input_->KeyRelease(event->key(), event->nativeScanCode(), event->isAutoRepeat());
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease && watched != this) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) input_->KeyRelease(key->key(), key->nativeScanCode(), false);
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::changeEvent(QEvent* event) {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <fstream>
@@ -216,6 +217,37 @@ TEST(ControlsCommandTest, OkKeepsTheKeysAcrossARestartAndCancelChangesNothing) {
     dialog->btnCancel->click();
   });
   again.Controls1->trigger();
+}
+
+TEST(HeldKeysTest, AKeyLetGoWhereTheWindowCannotHearItStopsRepeating) {
+  App().setQuitOnLastWindowClosed(false);
+  TempGameFolder folder;
+  TfrmMain window;
+  window.show();
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  QCoreApplication::processEvents();
+  const InputSource left{kKeyboard, static_cast<std::uint32_t>(Index(0, PlayerAction::Left))};
+  const InputSource d{kKeyboard, static_cast<std::uint32_t>(Index(1, PlayerAction::Right))};
+
+  // Let go while a menu is open: the release goes to the menu.
+  QTest::keyPress(window.windowHandle(), Qt::Key_Left);
+  QTest::keyPress(window.windowHandle(), Qt::Key_D);
+  ASSERT_TRUE(window.Input().Repeater().Held(left));
+  window.Options1->popup(window.mapToGlobal(QPoint(50, 50)));
+  QCoreApplication::processEvents();
+  QTest::keyRelease(window.Options1, Qt::Key_Left);
+  EXPECT_FALSE(window.Input().Repeater().Held(left));
+  EXPECT_TRUE(window.Input().Repeater().Held(d)) << "only the key let go";
+  window.Options1->close();
+
+  // A box takes the keyboard: what is held now gets no release here.
+  WhenShown<TfrmControls>(&window, [&](TfrmControls* dialog) {
+    EXPECT_FALSE(window.Input().Repeater().Held(d));
+    dialog->btnCancel->click();
+  });
+  window.Controls1->trigger();
+  EXPECT_FALSE(window.Input().Repeater().Held(d));
 }
 
 }  // namespace
