@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   glintrow::InstallFontSubstitutions();
   glintrow::TfrmMain window;
   window.show();
-  // Gamepads after the first paint: opening SDL's controllers need not hold up the window.
-  QTimer::singleShot(0, &window, [&window] { window.Input().StartPads(); });
+  // Gamepads once the window is up: opening SDL's controllers takes 20-30 ms, which
+  // need not hold up the first paint.
+  QTimer::singleShot(250, &window, [&window] { window.Input().StartPads(); });
   return QApplication::exec();
 }
