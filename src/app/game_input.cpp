@@ -12,8 +12,9 @@
 namespace glintrow {
 namespace {
 
-// How often the pads are read while one is connected.
-constexpr int kPadPollMs = 8;
+// How often the pads are read while one is connected and no game runs. A running
+// game reads them at each of its waits, every 16 ms, and this timer never fires.
+constexpr int kPadPollMs = 20;
 // After a new input device shows up, SDL may see it only once udev has set it up:
 // it is looked for again this often, this many times.
 constexpr int kSettlePollMs = 250;
@@ -145,12 +146,17 @@ void GameInput::PollPads() {
   SchedulePadPolls();
 }
 
+void GameInput::PollPadsInWait() {
+  if (sdl_ && sdl_->Open() > 0) PollPads();
+}
+
 void GameInput::SchedulePadPolls() {
-  const int interval = sdl_->Open() > 0 ? kPadPollMs : settlePolls_ > 0 ? kSettlePollMs : 0;
-  if (interval == 0) {
+  if (sdl_->Open() > 0) {
+    padTimer_.start(kPadPollMs);  // put off by every poll, so the game's waits keep it quiet
+  } else if (settlePolls_ > 0) {
+    if (!padTimer_.isActive() || padTimer_.interval() != kSettlePollMs) padTimer_.start(kSettlePollMs);
+  } else {
     padTimer_.stop();
-  } else if (!padTimer_.isActive() || padTimer_.interval() != interval) {
-    padTimer_.start(interval);
   }
 }
 

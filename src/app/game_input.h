@@ -44,10 +44,12 @@ class GameInput : private PadListener {
 
   // Opens SDL's game controllers and starts watching for pads. With no pad the
   // game does not wake for them: a new input device wakes it. With a pad it reads
-  // them every few milliseconds.
+  // them at each of the game's waits, and every 20 ms when no game runs.
   void StartPads();
   // Reads the pads now; for tools that attach pads of their own.
   void PollPads();
+  // The start of one of the game's waits: reads the pads if there are any.
+  void PollPadsInWait();
   std::size_t OpenPads() const { return sdl_ ? sdl_->Open() : 0; }
 
   // Runs the repeats that are due (the repeat timer does this by itself).

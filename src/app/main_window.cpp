@@ -417,6 +417,7 @@ void TfrmMain::WaitMs(int ms) {
     ProcessMessages();
     return;
   }
+  input_->PollPadsInWait();  // with the game's tick: no wake-ups of their own
   const std::uint32_t start = WaitClockUs();
   const auto total = static_cast<std::uint32_t>(ms) * 1000u;
   while (!quitting_) {
