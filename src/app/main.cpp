@@ -1,5 +1,6 @@
 // Glintrow: two wells of falling gem pairs in one window.
 #include <QApplication>
+#include <QTimer>
 
 #include "app/desktop.h"
 #include "app/error_box.h"
@@ -19,5 +20,8 @@ int main(int argc, char** argv) {
   if (const std::string problem = glintrow::SavingProblem(); !problem.empty()) {
     glintrow::ShowErrorBox(&window, problem);
   }
+  // Gamepads once the window is up: opening SDL's controllers takes 20-30 ms, which
+  // need not hold up the first paint.
+  QTimer::singleShot(250, &window, [&window] { window.Input().StartPads(); });
   return QApplication::exec();
 }

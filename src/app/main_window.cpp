@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "app/controls.h"
+#include "app/controls_dialog.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/startgame.h"
@@ -107,28 +109,10 @@ QAction* AddItem(QMenu* menu, const QString& caption, QKeySequence shortcut = {}
 }  // namespace
 
 int VirtualKeyFor(int qtKey) {
-  switch (qtKey) {
-    case Qt::Key_Escape:
-      return vkEscape;
-    case Qt::Key_Left:
-      return vkLeft;
-    case Qt::Key_Up:
-      return vkUp;
-    case Qt::Key_Right:
-      return vkRight;
-    case Qt::Key_Down:
-      return vkDown;
-    case Qt::Key_A:
-      return vkA;
-    case Qt::Key_D:
-      return vkD;
-    case Qt::Key_S:
-      return vkS;
-    case Qt::Key_W:
-      return vkW;
-    default:
-      return 0;
-  }
+  if (qtKey == Qt::Key_Escape) return vkEscape;
+  const auto index = KeyBindings::Defaults().Find(qtKey, 0, false);
+  if (!index) return 0;
+  return EngineCode(*index / kActionCount, static_cast<PlayerAction>(*index % kActionCount));
 }
 
 template <typename Handler>
@@ -154,6 +138,14 @@ TfrmMain::TfrmMain(QWidget* parent)
   renderer_->SetScreen(this);
   waitTimer_.setSingleShot(true);
   waitTimer_.setTimerType(Qt::PreciseTimer);
+  input_ = std::make_unique<GameInput>(
+      [this](int code) {
+        // Pads go on while a box is open; the game hears them once it is closed.
+        if (QApplication::activeModalWidget()) return;
+        Command([this, code] { game_->KeyDown(code); });
+      },
+      [this] { return TickCountMs(); },
+      [this] { return game_->State().GameMode == gmTwoPlayer; });
 
   setWindowTitle(kAppTitle);
   setFont(PixelFont(kDialogFont, 11));
@@ -178,9 +170,14 @@ TfrmMain::TfrmMain(QWidget* parent)
   frmWin_ = new TfrmWin(tile, this);
   Form1_ = new TForm1(tile, this);
   frmHow2Play_ = new TfrmHow2Play(tile, this);
-  if (QCoreApplication::instance())
+  frmControls_ = new TfrmControls(tile, PlatformHasKeyPositions(), this);
+  input_->SetBindings(ReadBindings(SettingsPath()));
+  if (QCoreApplication::instance()) {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { quitting_ = true; });
+    // A held key let go while a menu is open reaches the menu, not this window.
+    QCoreApplication::instance()->installEventFilter(this);
+  }
 }
 
 TfrmMain::~TfrmMain() {
@@ -206,6 +203,8 @@ void TfrmMain::BuildMenu() {
   BackgroundPicture1 = AddItem(Options1, QStringLiteral("Change Left Window Picture..."));
   ChangeRightWindowPicture1 = AddItem(Options1, QStringLiteral("Change Right Window Picture..."));
   SettoDefault1 = AddItem(Options1, QStringLiteral("Change to Default Pictures"));
+  Options1->addSeparator();
+  Controls1 = AddItem(Options1, QStringLiteral("Controls..."));
 
   Help1 = menuBar()->addMenu(QStringLiteral("Help"));
   Content1 = AddItem(Help1, QStringLiteral("Content"));
@@ -231,6 +230,7 @@ void TfrmMain::BuildMenu() {
       {BackgroundPicture1, &TfrmMain::BackgroundPicture1Click},
       {ChangeRightWindowPicture1, &TfrmMain::ChangeRightWindowPicture1Click},
       {SettoDefault1, &TfrmMain::SettoDefault1Click},
+      {Controls1, &TfrmMain::Controls1Click},
       {Content1, &TfrmMain::Content1Click},
       {HowToPlayer1, &TfrmMain::HowToPlayer1Click},
       {About1, &TfrmMain::About1Click},
@@ -379,12 +379,33 @@ void TfrmMain::FormClose() {
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
   event->accept();
-  Command([this, key = event->key()] { FormKeyDown(key); });
+  Command([this, event] { FormKeyDown(*event); });
 }
 
-void TfrmMain::FormKeyDown(int qtKey) {
-  // Modifiers play no part; auto-repeated presses count like the others.
-  if (const int code = VirtualKeyFor(qtKey)) game_->KeyDown(code);
+void TfrmMain::FormKeyDown(const QKeyEvent& event) {
+  // Modifiers play no part. The game repeats its held keys itself, every one of
+  // them at once; the window system's repeats are dropped.
+  input_->KeyPress(event.key(), event.nativeScanCode(), event.isAutoRepeat());
+}
+
+void TfrmMain::keyReleaseEvent(QKeyEvent* event) {
+  event->accept();
+  input_->KeyRelease(event->key(), event->nativeScanCode(), event->isAutoRepeat());
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease && watched != this) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) input_->KeyRelease(key->key(), key->nativeScanCode(), false);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+  // A box or another window took the keyboard: no release will come for the keys
+  // held now.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) input_->ReleaseKeyboard();
+  QMainWindow::changeEvent(event);
 }
 
 void TfrmMain::Reactivate() {
@@ -444,6 +465,7 @@ void TfrmMain::WaitMs(int ms) {
     ProcessMessages();
     return;
   }
+  input_->PollPadsInWait();  // with the game's tick: no wake-ups of their own
   const std::uint32_t start = WaitClockUs();
   const auto total = static_cast<std::uint32_t>(ms) * 1000u;
   while (!quitting_) {
@@ -612,6 +634,16 @@ void TfrmMain::Top101Click() { ShowTop10(); }
 void TfrmMain::HowToPlayer1Click() {
   frmHow2Play_->exec();
   Reactivate();
+}
+
+void TfrmMain::Controls1Click() {
+  frmControls_->SetBindings(input_->Bindings());
+  const int result = frmControls_->exec();
+  Reactivate();
+  if (result != QDialog::Accepted) return;
+  // The keys work at once; a failed save is reported and they stay for this run.
+  input_->SetBindings(frmControls_->Bindings());
+  WriteBindings(SettingsPath(), frmControls_->Bindings());
 }
 
 void TfrmMain::About1Click() {

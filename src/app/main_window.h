@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/wake_timer.h"
+#include "app/game_input.h"
 #include "app/game_sound.h"
 #include "engine/game.h"
 #include "engine/host.h"
@@ -32,8 +33,10 @@ class TfrmLose;
 class TfrmWin;
 class TForm1;
 class TfrmHow2Play;
+class TfrmControls;
 
-// Qt key -> the virtual-key code of the key map; 0 for keys the game ignores.
+// Qt key -> the virtual-key code of the key map with the default keys; 0 for keys
+// the game ignores.
 int VirtualKeyFor(int qtKey);
 
 class TfrmMain : public QMainWindow, public Host, private WellScreen {
@@ -47,6 +50,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   TfrmStartGame& startGameDialog() { return *frmStartGame_; }
   TfrmTop10& top10Dialog() { return *frmTop10_; }
   GameSound& Sound() { return *sound_; }
+  GameInput& Input() { return *input_; }
+  TfrmControls& controlsDialog() { return *frmControls_; }
   // True once the window has closed or the application is quitting: every wait
   // returns at once from then on.
   bool Quitting() const { return quitting_; }
@@ -102,6 +107,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   QAction* BackgroundPicture1;
   QAction* ChangeRightWindowPicture1;
   QAction* SettoDefault1;
+  QAction* Controls1;
   QAction* Content1;
   QAction* HowToPlayer1;
   QAction* About1;
@@ -127,6 +133,9 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
 
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -139,7 +148,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void FormCreate();
   void InitMainWindow();
   void FormClose();
-  void FormKeyDown(int qtKey);
+  void FormKeyDown(const QKeyEvent& event);
   // After a modal box closes the main window may no longer be the active one, and
   // its shortcuts would stop firing.
   void Reactivate();
@@ -156,6 +165,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void BackgroundPicture1Click();
   void ChangeRightWindowPicture1Click();
   void SettoDefault1Click();
+  void Controls1Click();
   void Content1Click();
   void HowToPlayer1Click();
   void About1Click();
@@ -185,6 +195,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   TfrmWin* frmWin_ = nullptr;  // holds the player name
   TForm1* Form1_ = nullptr;    // made, never shown
   TfrmHow2Play* frmHow2Play_ = nullptr;
+  TfrmControls* frmControls_ = nullptr;
+  std::unique_ptr<GameInput> input_;
   // The wells' pictures as SCORE.DAT names them, read at start-up.
   std::array<std::string, 2> storedBackground_;
   QWidget* client_ = nullptr;

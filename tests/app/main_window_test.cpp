@@ -131,7 +131,9 @@ TEST_F(MainWindowTest, MenuHasItsCaptionsShortcutsAndCheckMarks) {
         {"-", {}, false, false},
         {"Change Left Window Picture...", {}, false, false},
         {"Change Right Window Picture...", {}, false, false},
-        {"Change to Default Pictures", {}, false, false}}},
+        {"Change to Default Pictures", {}, false, false},
+        {"-", {}, false, false},
+        {"Controls...", {}, false, false}}},
       {"Help",
        {{"Content", {}, false, false},
         {"How To Play ...", {}, false, false},
@@ -189,10 +191,10 @@ TEST_F(MainWindowTest, GameStartedThroughTheDialogIsPlayedWithTheKeys) {
     EXPECT_EQ(S().CurrentPair[1].Pivot.Col, start1.Pivot.Col - 1);
     Press(Qt::Key_D);
     EXPECT_EQ(S().CurrentPair[1].Pivot.Col, start1.Pivot.Col);
-    // An auto-repeated press counts like any other.
+    // The game repeats its keys itself: the window system's repeats are dropped.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(window.get(), &repeat);
-    EXPECT_EQ(S().CurrentPair[1].Pivot.Col, start1.Pivot.Col - 1);
+    EXPECT_EQ(S().CurrentPair[1].Pivot.Col, start1.Pivot.Col);
 
     const TFallingGem partner0 = S().CurrentPair[0].Partner;
     Press(Qt::Key_Up);
