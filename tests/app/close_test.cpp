@@ -15,6 +15,7 @@ namespace {
 using testing::After;
 using testing::App;
 using testing::WhenModal;
+using testing::WhenTrue;
 
 // Counts the end-of-game dialogs, which closing must not bring up.
 class RecordingWindow : public TfrmMain {
@@ -45,11 +46,14 @@ TEST(CloseTest, ClosingDuringAGameEndsTheGameAndTheProgramWithoutADialog) {
     WhenModal(&window, [](QWidget* modal) {
       dynamic_cast<TfrmStartGame*>(modal)->btnStart->click();  // Single Player, Easy, Level 1
     });
-    After(&window, 300, [&] {
-      gameRan = !window.state().GameOver[0];
-      window.closed = true;
-      window.close();  // from inside the game's wait
-    });
+    WhenTrue(
+        &window,
+        [&] { return !QApplication::activeModalWidget() && window.state().TickCounter > 2; },
+        [&] {
+          gameRan = !window.state().GameOver[0];
+          window.closed = true;
+          window.close();  // from inside the game's wait
+        });
     window.Start1->trigger();
     startReturned = true;
   });

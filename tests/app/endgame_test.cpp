@@ -32,6 +32,7 @@ using testing::After;
 using testing::App;
 using testing::TempGameFolder;
 using testing::WhenShown;
+using testing::WhenTrue;
 
 // The real window with its sound taken out: the applause is noted (the effects of
 // play come and go at the computer's pace), tunes stay silent.
@@ -210,10 +211,12 @@ TEST_F(EndGameTest, ATwoPlayerGameEndsWithTheResultOverEachWell) {
     dialog->btnStart->click();
   });
   bool shownInGame = true;
-  After(&scope, 300, [&] {
-    shownInGame = window->lbPlayer[0]->isVisible() || window->lbPlayer[1]->isVisible();
-    window->Stop1->trigger();
-  });
+  WhenTrue(
+      &scope, [&] { return !QApplication::activeModalWidget() && !S().GameOver[0]; },
+      [&] {
+        shownInGame = window->lbPlayer[0]->isVisible() || window->lbPlayer[1]->isVisible();
+        window->Stop1->trigger();
+      });
   window->Start1->trigger();
   EXPECT_FALSE(shownInGame);
 }

@@ -23,6 +23,7 @@ namespace {
 using testing::After;
 using testing::App;
 using testing::WhenModal;
+using testing::WhenTrue;
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -56,12 +57,19 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // Starts a game through Game/Start and its dialog, runs `during` inside the game
-  // once the first pairs fall, and returns when the game has ended. A watchdog
-  // stops a game that `during` failed to end.
+  // once the first pairs fall and the window has the keyboard again, and returns
+  // when the game has ended. A watchdog stops a game that `during` failed to end.
   void PlayGame(int mode, int difficulty, int level, std::function<void()> during) {
     QObject scope;
     AcceptStartWhenOpen(mode, difficulty, level);
-    After(&scope, 300, during);
+    const int startTick = S().TickCounter;
+    WhenTrue(
+        &scope,
+        [this, startTick] {
+          return !QApplication::activeModalWidget() && S().TickCounter > startTick + 2 &&
+                 QApplication::focusWidget() == window.get();
+        },
+        during);
     After(&scope, 20000, [this] {
       ADD_FAILURE() << "the game did not end";
       window->Stop1->trigger();
@@ -245,10 +253,12 @@ TEST_F(MainWindowTest, PauseHoldsTheFallButNotTheKeys) {
       EXPECT_EQ(S().CurrentPair[0].Pivot.Col, col - 1) << "keys still act while paused";
       window->Pause1->trigger();
       EXPECT_FALSE(window->Pause1->isChecked());
-      After(window.get(), 200, [this, y] {
-        EXPECT_GT(S().CurrentPair[0].Pivot.Y, y) << "the fall goes on";
-        window->Stop1->trigger();
-      });
+      WhenTrue(
+          window.get(), [this, y] { return S().CurrentPair[0].Pivot.Y > y; },
+          [this, y] {
+            EXPECT_GT(S().CurrentPair[0].Pivot.Y, y) << "the fall goes on";
+            window->Stop1->trigger();
+          });
     });
   });
 }
@@ -306,7 +316,7 @@ TEST_F(MainWindowTest, StopEndsAPausedGame) {
   EXPECT_FALSE(window->Pause1->isChecked());
 }
 
-TEST_F(MainWindowTest, StartDuringAGameRunsANestedGameOrGoesOnWhenCancelled) {
+TEST_F(MainWindowTest, StartDuringAGameRunsTheNewGameInItsPlaceOrGoesOnWhenCancelled) {
   int nestedChecks = 0;
   PlayGame(gmSinglePlayer, 0, 0, [&] {
     // Cancelled: the running game goes on unchanged.
@@ -316,20 +326,23 @@ TEST_F(MainWindowTest, StartDuringAGameRunsANestedGameOrGoesOnWhenCancelled) {
     EXPECT_FALSE(S().GameOver[0]);
     EXPECT_EQ(S().GameMode, gmSinglePlayer);
 
-    // Confirmed: a new game runs inside this one.
+    // Confirmed: this game ends and the new one runs in its place.
     AcceptStartWhenOpen(gmTwoPlayer, 2, 4);
-    After(window.get(), 300, [&] {
-      EXPECT_EQ(S().GameMode, gmTwoPlayer);
-      EXPECT_EQ(S().Difficulty, 50);
-      EXPECT_EQ(window->lbLevel[0]->text(), "5");
-      EXPECT_FALSE(S().GameOver[0]);
-      ++nestedChecks;
-      window->Stop1->trigger();
-    });
-    Press(Qt::Key_F2);  // returns when the nested game has ended
+    WhenTrue(
+        window.get(),
+        [&] { return S().GameMode == gmTwoPlayer && !S().GameOver[0] && !QApplication::activeModalWidget(); },
+        [&] {
+          EXPECT_EQ(S().GameMode, gmTwoPlayer);
+          EXPECT_EQ(S().Difficulty, 50);
+          EXPECT_EQ(window->lbLevel[0]->text(), "5");
+          EXPECT_FALSE(S().GameOver[0]);
+          ++nestedChecks;
+          window->Stop1->trigger();
+        });
+    Press(Qt::Key_F2);  // returns at once: the new game begins once this one has ended
     ++nestedChecks;
   });
-  // The outer game ended at its next check, as the nested one left a game-over flag.
+  // The new game ran inside the same Start command until its Stop.
   EXPECT_EQ(nestedChecks, 2);
   EXPECT_TRUE(S().GameOver[0]);
 }

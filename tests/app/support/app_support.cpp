@@ -24,6 +24,17 @@ QApplication& App() {
   return *app;
 }
 
+void WhenTrue(QObject* owner, std::function<bool()> ready, std::function<void()> step,
+              int timeoutMs) {
+  QTimer::singleShot(5, owner, [owner, ready = std::move(ready), step = std::move(step), timeoutMs]() mutable {
+    if (ready() || timeoutMs <= 0) {
+      step();
+    } else {
+      WhenTrue(owner, std::move(ready), std::move(step), timeoutMs - 5);
+    }
+  });
+}
+
 void WhenModal(QObject* owner, std::function<void(QWidget*)> step, int triesLeft) {
   QTimer::singleShot(5, owner, [owner, step = std::move(step), triesLeft]() mutable {
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {

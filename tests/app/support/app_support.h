@@ -19,6 +19,12 @@ inline void After(QObject* owner, int ms, std::function<void()> step) {
   QTimer::singleShot(ms, owner, std::move(step));
 }
 
+// Runs step as soon as ready() holds (polling every few milliseconds), or after
+// timeoutMs if it never does, so that the step's own checks report what is wrong.
+// Waiting on a condition instead of a fixed time keeps tests sound on a loaded machine.
+void WhenTrue(QObject* owner, std::function<bool()> ready, std::function<void()> step,
+              int timeoutMs = 10000);
+
 // Runs step as soon as a modal dialog is open (polling every few milliseconds),
 // with that dialog; gives up after about five seconds.
 void WhenModal(QObject* owner, std::function<void(QWidget*)> step, int triesLeft = 1000);
