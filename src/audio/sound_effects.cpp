@@ -5,6 +5,7 @@
 
 #include "audio/audio_device.h"
 #include "audio/default_sound.h"
+#include "store/regular_file.h"
 
 namespace glintrow {
 
@@ -28,8 +29,12 @@ SoundEffects::~SoundEffects() {
 Mix_Chunk* SoundEffects::Load(const std::string& fullPath) {
   auto it = cache_.find(fullPath);
   if (it != cache_.end()) return it->second;
-  // Failures are not kept: a file that turns up later is played then.
-  Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+  // Failures are not kept: a file that turns up later is played then. Read by us, not
+  // by SDL, which would wait for ever on a FIFO in the file's place.
+  std::vector<std::uint8_t> bytes;
+  if (ReadRegularFile(fullPath, MaxEffectFileBytes, bytes) != FileStatus::kOk) return nullptr;
+  Mix_Chunk* chunk =
+      Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (chunk != nullptr) cache_.emplace(fullPath, chunk);
   return chunk;
 }

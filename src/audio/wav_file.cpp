@@ -41,8 +41,8 @@ std::vector<std::uint8_t> EncodeWav16(std::span<const std::int16_t> samples, int
   PutLittleEndian(out, 1, 2);  // PCM
   PutLittleEndian(out, static_cast<std::uint32_t>(channels), 2);
   PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate), 4);
-  PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate * channels * 2), 4);
-  PutLittleEndian(out, static_cast<std::uint32_t>(channels * 2), 2);
+  PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate) * static_cast<std::uint32_t>(channels) * 2, 4);
+  PutLittleEndian(out, static_cast<std::uint32_t>(channels) * 2, 2);
   PutLittleEndian(out, 16, 2);
   PutTag(out, "data");
   PutLittleEndian(out, dataBytes, 4);

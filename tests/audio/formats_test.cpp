@@ -11,6 +11,24 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Many notes of one key sounding at once: each note-off ends the oldest of them. The
+// pairing once erased from the front of a list: 300,000 such notes took over a minute.
+TEST(MidiFile, OverlappingNotesOfOneKeyPairOldestFirst) {
+  constexpr std::uint32_t kNotes = 300000;
+  MidiTrackWriter track;
+  for (std::uint32_t i = 0; i < kNotes; ++i) track.NoteOn(i, 0, 60, 1 + i % 127);
+  for (std::uint32_t i = 0; i < kNotes; ++i) track.NoteOff(kNotes + 2 * i, 0, 60);
+  track.EndOfTrack(3 * kNotes);
+  const MidiSummary s = ParseMidiFile(EncodeMidiFile(480, {track}));
+  ASSERT_EQ(s.notes.size(), kNotes);
+  EXPECT_EQ(s.unreleasedNotes, 0);
+  for (std::uint32_t i = 0; i < kNotes; i += 29999) {
+    EXPECT_EQ(s.notes[i].start, i);
+    EXPECT_EQ(s.notes[i].end, kNotes + 2 * i);
+    EXPECT_EQ(s.notes[i].velocity, static_cast<int>(1 + i % 127));
+  }
+}
+
 TEST(MidiFile, WrittenFileReadsBackWithNotesTempoAndEnd) {
   MidiTrackWriter conductor;
   conductor.Tempo(0, 600000);          // 100 bpm
