@@ -14,7 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include "render/jpeg.h"
+#include "store/regular_file.h"
 
 namespace glintrow {
 namespace {
@@ -47,17 +50,38 @@ QString Extension(const QString& path) {
   throw PictureError("Cannot open file " + path.toStdString());
 }
 
-[[noreturn]] void InvalidBitmap() { throw PictureError("Bitmap image is not valid"); }
+[[noreturn]] void InvalidBitmap(const QString& path) {
+  throw PictureError("Bitmap image is not valid: " + path.toStdString());
+}
 
-void CheckWidth(const QString& path, QSize size, int width) {
+// Opens the picture without blocking and makes sure it is a regular file of a sane size:
+// a FIFO named like a picture must not hang the game.
+int OpenPicture(const QString& path) {
+  FileStatus status;
+  std::uint64_t size = 0;
+  const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), MaxPictureFileBytes,
+                                 status, &size);
+  if (status == FileStatus::kTooLarge) {
+    // One arg() call: a "%2" inside the path must stay as it is.
+    throw PictureError(
+        QStringLiteral("The picture file %1 is too large to load (%2 bytes; at most %3)")
+            .arg(path, QString::number(size), QString::number(MaxPictureFileBytes))
+            .toStdString());
+  }
+  if (fd < 0) CannotOpen(path);
+  return fd;
+}
+
+// The real width, not SlideWidth's clamped figure, so the message tells the truth.
+void CheckWidth(const QString& path, QSize size) {
+  const double width =
+      std::nearbyint(static_cast<double>(size.width()) / size.height() * SlideHeight);
   if (width > MaxSlideWidth) {
     throw PictureError(QStringLiteral("The picture %1 is too wide to use: its %2 x %3 pixels "
                                       "would be %4 pixels wide at the well's height (at most %5)")
-                           .arg(path)
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(width)
-                           .arg(MaxSlideWidth)
+                           .arg(path, QString::number(size.width()),
+                                QString::number(size.height()), QString::number(width, 'f', 0),
+                                QString::number(MaxSlideWidth))
                            .toStdString());
   }
 }
@@ -80,17 +104,22 @@ struct FileCloser {
 };
 
 QImage LoadJpeg(const QString& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
-  if (!file) CannotOpen(path);
+  const int fd = OpenPicture(path);
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    CannotOpen(path);
+  }
   try {
     JpegDecoder decoder(file.get());
     const QSize full = decoder.Size();
+    CheckWidth(path, full);
     const int width = SlideWidth(full.width(), full.height());
-    CheckWidth(path, full, width);
     const QImage decoded = decoder.Decode(ReductionFactor(full.height()));
     return ScaleToSlide(decoded, width, path);
   } catch (const JpegError& e) {
-    throw PictureError("JPEG error #" + std::to_string(e.msg_code()));
+    throw PictureError("JPEG error #" + std::to_string(e.msg_code()) + " in " +
+                       path.toStdString());
   } catch (const PictureError&) {
     throw;
   } catch (const std::exception&) {
@@ -124,8 +153,10 @@ class CutShortWatch : public QIODevice {
 };
 
 QImage LoadBitmap(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) CannotOpen(path);
+  QFile file;
+  if (!file.open(OpenPicture(path), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    CannotOpen(path);
+  }
   CutShortWatch device(file);
   QImageReader reader(&device, "bmp");
   reader.setAutoDetectImageFormat(false);
@@ -134,13 +165,13 @@ QImage LoadBitmap(const QString& path) {
   if (full.height() < 0 && full.height() > std::numeric_limits<int>::min()) {
     full.setHeight(-full.height());
   }
-  if (!full.isValid() || full.isEmpty()) InvalidBitmap();
+  if (!full.isValid() || full.isEmpty()) InvalidBitmap(path);
+  CheckWidth(path, full);
   const int width = SlideWidth(full.width(), full.height());
-  CheckWidth(path, full, width);
   const int factor = ReductionFactor(full.height());
   const qint64 fullBytes = qint64(full.width()) * full.height() * 4;
   if (factor > 1 && fullBytes > kBandedBitmapBytes) {
-    const QImage reduced = detail::ReadBitmapReduced(path, factor);
+    const QImage reduced = detail::ReadBitmapReduced(file, factor);
     if (!reduced.isNull()) return ScaleToSlide(reduced, width, path);
   }
   if (full.height() > SlideHeight) reader.setScaledSize(QSize(width, SlideHeight));
@@ -149,14 +180,13 @@ QImage LoadBitmap(const QString& path) {
     // Qt refuses to allocate very large pictures it cannot read in parts (compressed ones).
     if (fullBytes > qint64(QImageReader::allocationLimit()) << 20) {
       throw PictureError(QStringLiteral("The bitmap %1 is too large to load (%2 x %3 pixels)")
-                             .arg(path)
-                             .arg(full.width())
-                             .arg(full.height())
+                             .arg(path, QString::number(full.width()),
+                                  QString::number(full.height()))
                              .toStdString());
     }
-    InvalidBitmap();
+    InvalidBitmap(path);
   }
-  if (device.CutShort()) InvalidBitmap();
+  if (device.CutShort()) InvalidBitmap(path);
   return ScaleToSlide(image, width, path);
 }
 
@@ -232,8 +262,19 @@ QImage ReduceByBlocks(const QImage& image, int factor) {
 }
 
 QImage ReadBitmapReduced(const QString& path, int factor, qint64 bandBytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  FileStatus status;
+  const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), MaxPictureFileBytes, status);
+  if (fd < 0) return {};
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return {};
+  }
+  return ReadBitmapReduced(file, factor, bandBytes);
+}
+
+QImage ReadBitmapReduced(QFile& file, int factor, qint64 bandBytes) {
+  if (!file.seek(0)) return {};
   const QByteArray head = file.read(54);
   if (head.size() < 54 || head[0] != 'B' || head[1] != 'M') return {};
   const auto* h = reinterpret_cast<const uchar*>(head.constData());

@@ -3,6 +3,7 @@
 // so a photo of 100 megapixels loads quickly and without a large allocation.
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <stdexcept>
@@ -12,6 +13,9 @@ namespace glintrow {
 inline constexpr int SlideHeight = 432;
 // Wider scaled pictures are refused before anything is allocated.
 inline constexpr int MaxSlideWidth = 32768;
+// Larger picture files are refused before they are read; a photo of 100 megapixels is a
+// tenth of this as a JPEG and a third as an uncompressed bitmap.
+inline constexpr qint64 MaxPictureFileBytes = qint64(1) << 30;
 
 // A picture that cannot be loaded; what() is the text shown to the user.
 class PictureError : public std::runtime_error {
@@ -30,10 +34,12 @@ int SlideWidth(int w, int h);
 // it stands. The decoder follows the extension, case ignored: "jpg" and "jpeg" are JPEG, "bmp" a
 // Windows bitmap. Throws PictureError with one of these texts:
 //   "Unknown picture file extension (.gif)"  (the extension as typed; checked before opening)
-//   "Cannot open file <name as opened>"
-//   "JPEG error #<libjpeg's message code>"    (also for a JPEG libjpeg reads only with a warning)
-//   "Bitmap image is not valid"
-// and, before any large allocation, when the scaled picture would be wider than MaxSlideWidth.
+//   "Cannot open file <name as opened>"      (also for a FIFO, device or folder: never waits)
+//   "JPEG error #<libjpeg's message code> in <name as opened>"
+//                                            (also for a JPEG libjpeg reads only with a warning)
+//   "Bitmap image is not valid: <name as opened>"
+// and, before any large allocation, when the file is larger than MaxPictureFileBytes or the
+// scaled picture would be wider than MaxSlideWidth.
 QImage LoadSlidePicture(const QString& name, const QString& exeDir);
 
 // At start-up: the name to load for well p, given the stored name. An empty name, or one with no
@@ -48,6 +54,8 @@ namespace detail {
 // Each band holds about bandBytes of decoded pixels. Returns a null image when the file is not a
 // bitmap that can be read so.
 QImage ReadBitmapReduced(const QString& path, int factor, qint64 bandBytes = qint64(8) << 20);
+// The same from a file open for reading, read from its start.
+QImage ReadBitmapReduced(QFile& file, int factor, qint64 bandBytes = qint64(8) << 20);
 // Averages factor x factor blocks; the last row and column of blocks may be partial.
 QImage ReduceByBlocks(const QImage& image, int factor);
 }  // namespace detail

@@ -28,8 +28,8 @@ bool ExpectedBoxText(const std::string& text) {
       QRegularExpression(QStringLiteral("^Please enter a valid name\\.?$")),
       QRegularExpression(QStringLiteral("^Unknown picture file extension \\(\\.[^)]*\\)$")),
       QRegularExpression(QStringLiteral("^Cannot open file .+$")),
-      QRegularExpression(QStringLiteral("^JPEG error #\\d+$")),
-      QRegularExpression(QStringLiteral("^Bitmap image is not valid$")),
+      QRegularExpression(QStringLiteral("^JPEG error #\\d+ in .+$")),
+      QRegularExpression(QStringLiteral("^Bitmap image is not valid: .+$")),
   };
   const QString t = QString::fromStdString(text);
   // The error box ends a message with a full stop.
