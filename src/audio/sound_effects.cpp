@@ -5,6 +5,7 @@
 
 #include "audio/audio_device.h"
 #include "audio/default_sound.h"
+#include "audio/wav_file.h"
 #include "store/regular_file.h"
 
 namespace glintrow {
@@ -33,6 +34,7 @@ Mix_Chunk* SoundEffects::Load(const std::string& fullPath) {
   // by SDL, which would wait for ever on a FIFO in the file's place.
   std::vector<std::uint8_t> bytes;
   if (ReadRegularFile(fullPath, MaxEffectFileBytes, bytes) != FileStatus::kOk) return nullptr;
+  if (!WavLayoutIsSane(bytes)) return nullptr;
   Mix_Chunk* chunk =
       Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (chunk != nullptr) cache_.emplace(fullPath, chunk);

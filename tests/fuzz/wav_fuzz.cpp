@@ -1,7 +1,8 @@
 // Fuzzes the WAV readers: our own (used by the sound checks) and the one the game plays its
 // effects through, SDL_mixer's, fed as the game feeds it (the file's bytes from memory).
 // WavFormatError is the one allowed way for ours to refuse; what it takes must fit in the
-// input and read back the same once written again by our writer.
+// input and read back the same once written again by our writer. Whatever ParseWav16 takes,
+// WavLayoutIsSane takes too when its rate and channels are usual.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -33,10 +34,14 @@ void Run(std::span<const std::uint8_t> bytes) {
     Check(again.samples == wav.samples && again.sampleRate == wav.sampleRate &&
               again.channels == wav.channels,
           "samples written again read back otherwise");
+    if (wav.channels <= 8 && wav.sampleRate >= 1000 && wav.sampleRate <= 384000) {
+      Check(WavLayoutIsSane(bytes), "a file our reader takes was called insane");
+    }
   } catch (const WavFormatError&) {
   }
 
-  if (!OpenMixer() || bytes.size() > (1u << 20)) return;
+  // As the game does: only a file whose layout is sane reaches SDL's decoder.
+  if (!WavLayoutIsSane(bytes) || !OpenMixer() || bytes.size() > (1u << 20)) return;
   if (Mix_Chunk* chunk = Mix_LoadWAV_RW(
           SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)) {
     Mix_FreeChunk(chunk);
