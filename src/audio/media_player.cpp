@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "audio/audio_device.h"
+#include "audio/audio_file.h"
 #include "audio/midi_file.h"
 #include "audio/music_synth.h"
-#include "store/regular_file.h"
 
 namespace glintrow {
 
@@ -21,17 +21,17 @@ namespace {
 
 std::vector<std::uint8_t> ReadTuneFile(const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  switch (ReadRegularFile(path, MaxTuneFileBytes, bytes)) {
-    case FileStatus::kOk:
+  switch (ReadAudioFile(path, MaxTuneFileBytes, bytes)) {
+    case AudioFileStatus::kOk:
       return bytes;
-    case FileStatus::kMissing:
+    case AudioFileStatus::kMissing:
       throw MediaPlayerError("Cannot open the music file \"" + path + "\": the file does not exist.");
-    case FileStatus::kTooLarge:
+    case AudioFileStatus::kTooLarge:
       throw MediaPlayerError("Cannot open the music file \"" + path +
                              "\": it is larger than a tune can be (at most " +
                              std::to_string(MaxTuneFileBytes) + " bytes).");
-    case FileStatus::kNotRegular:
-    case FileStatus::kUnreadable:
+    case AudioFileStatus::kNotRegular:
+    case AudioFileStatus::kUnreadable:
       break;
   }
   throw MediaPlayerError("Cannot open the music file \"" + path + "\": the file cannot be read.");

@@ -14,10 +14,11 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "render/jpeg.h"
-#include "store/regular_file.h"
 
 namespace glintrow {
 namespace {
@@ -54,21 +55,39 @@ QString Extension(const QString& path) {
   throw PictureError("Bitmap image is not valid: " + path.toStdString());
 }
 
-// Opens the picture without blocking and makes sure it is a regular file of a sane size:
-// a FIFO named like a picture must not hang the game.
+// Opens path for reading without blocking and checks that it is a regular file: a FIFO named
+// like a picture must not hang the game (a plain open() of one waits for a writer for ever).
+// Returns the descriptor in blocking mode, or -1; size is the file's size when known.
+int OpenRegularFile(const QString& path, qint64& size) {
+  size = -1;
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  size = st.st_size;
+  return fd;
+}
+
+// The picture's file, refused with the usual message unless it is a regular file, and when it
+// is larger than any picture we load.
 int OpenPicture(const QString& path) {
-  FileStatus status;
-  std::uint64_t size = 0;
-  const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), MaxPictureFileBytes,
-                                 status, &size);
-  if (status == FileStatus::kTooLarge) {
+  qint64 size = 0;
+  const int fd = OpenRegularFile(path, size);
+  if (fd < 0) CannotOpen(path);
+  if (size > MaxPictureFileBytes) {
+    ::close(fd);
     // One arg() call: a "%2" inside the path must stay as it is.
     throw PictureError(
         QStringLiteral("The picture file %1 is too large to load (%2 bytes; at most %3)")
             .arg(path, QString::number(size), QString::number(MaxPictureFileBytes))
             .toStdString());
   }
-  if (fd < 0) CannotOpen(path);
   return fd;
 }
 
@@ -262,8 +281,8 @@ QImage ReduceByBlocks(const QImage& image, int factor) {
 }
 
 QImage ReadBitmapReduced(const QString& path, int factor, qint64 bandBytes) {
-  FileStatus status;
-  const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), MaxPictureFileBytes, status);
+  qint64 size = 0;
+  const int fd = OpenRegularFile(path, size);
   if (fd < 0) return {};
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

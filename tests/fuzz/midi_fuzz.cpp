@@ -60,6 +60,8 @@ void Run(std::span<const std::uint8_t> bytes) {
     kept.push_back(n);
   }
   if (kept.size() > 200) return;  // keeps the run fast; the checks above hold for all
+  // A file's delta times have 28 bits; a track longer than that cannot be written as one.
+  if (s.endTick > 0x0FFFFFFF) return;
   // Overlapping notes of one key pair oldest first, which a writer that sorts offs before ons
   // at the same tick keeps only when no note starts where another of its key ends.
   std::vector<NoteKey> keys = Keys(kept);
