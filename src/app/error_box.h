@@ -16,7 +16,8 @@ inline const QString kAppTitle = QStringLiteral("Glintrow 2.0");
 // comes after '.' in character order (a letter or digit), not after '.' or '!'.
 QString ErrorBoxText(const std::string& message);
 
-// Caption "Glintrow 2.0", the error icon, one OK button; modal.
+// Caption "Glintrow 2.0", the error icon, one OK button; modal. The message is plain
+// text. Centred on parent's window when that is shown, else on the screen.
 void ShowErrorBox(QWidget* parent, const std::string& message);
 
 // Runs a handler and shows what it throws in the error box.

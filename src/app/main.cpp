@@ -1,6 +1,8 @@
 // Glintrow: two wells of falling gem pairs in one window.
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/desktop.h"
 #include "app/error_box.h"
@@ -8,8 +10,31 @@
 #include "app/main_window.h"
 #include "app/paths.h"
 
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// Without a display Qt gives up with a fatal message that suggests reinstalling the
+// program; say what is wrong instead, and end with status 1 rather than an abort.
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr,
+                 "glintrow: no display could be opened (DISPLAY is %s%s%s). The game needs a "
+                 "graphical desktop.\n",
+                 display ? "\"" : "not set", display ? display : "", display ? "\"" : "");
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (qtHandler) qtHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  qtHandler = qInstallMessageHandler(StartupMessages);
   QApplication app(argc, argv);
+  qInstallMessageHandler(qtHandler);
   QApplication::setApplicationName(QStringLiteral("glintrow"));
   glintrow::SetDesktopIdentity();
   glintrow::InstallFontSubstitutions();

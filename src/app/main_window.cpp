@@ -325,10 +325,11 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::InitMainWindow() {
+  // Both wells' picture names, Sound and Music, from one reading of the file.
+  const StoredSettings stored = ReadSettings(SettingsPath());
+  if (!stored.problem.empty()) ShowErrorBox(this, stored.problem);
   for (int w = 0; w < PlayerCount; ++w) {
     renderer_->CreateBuffers(w);
-    // Well w's picture name, then Sound and Music.
-    const StoredSettings stored = ReadSettings(SettingsPath());
     storedBackground_[w] = stored.background[w];
     Sound1->setChecked(stored.sound);
     Music1->setChecked(stored.music);
@@ -555,7 +556,19 @@ void TfrmMain::PlaySoundEffect(TSoundEffect effect) {
   sound_->PlaySoundEffect(SoundEffectFile(effect));
 }
 
-void TfrmMain::StartLevelTune(int level) { sound_->StartLevelTune(level); }
+void TfrmMain::StartLevelTune(int level) {
+  try {
+    sound_->StartLevelTune(level);
+    tuneErrorsShown_.clear();
+  } catch (const MediaPlayerError& error) {
+    // The game goes on without this tune. Its box comes once, not at every Start or
+    // level: a box inside a running game holds the game up.
+    if (tuneErrorsShown_.insert(error.what()).second) {
+      ShowErrorBox(this, error.what());
+      Reactivate();
+    }
+  }
+}
 
 void TfrmMain::StopMusic() { sound_->MediaPlayer1().Stop(); }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/wake_timer.h"
@@ -205,6 +206,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   bool quitting_ = false;
   bool centred_ = false;
   bool redrawing_ = false;
+  // The tune errors shown since a tune last opened.
+  std::set<std::string> tuneErrorsShown_;
 };
 
 }  // namespace glintrow

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/paths.h"
 #include "render/picture.h"
+#include "store/inifile.h"
 #include "store/settings.h"
 
 namespace glintrow {
@@ -21,6 +22,9 @@ void TfrmMain::LoadSlide(int p, const QString& name) {
 }
 
 void TfrmMain::ApplySlide(int p, const QString& name) {
+  // A name the settings file would change is refused now, not lost at the next start.
+  const std::string problem = UnstorableNameProblem(name.toStdString());
+  if (!problem.empty()) throw StoreError(problem);
   LoadSlide(p, name);
   game_->RedrawAndWait(p);
   if (ReadyToSave(SettingsPath())) WriteBackground(SettingsPath(), p, name.toStdString());

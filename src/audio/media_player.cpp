@@ -4,14 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
 #include "audio/audio_device.h"
+#include "audio/audio_file.h"
 #include "audio/midi_file.h"
 #include "audio/music_synth.h"
 
@@ -20,15 +18,19 @@ namespace glintrow {
 namespace {
 
 std::vector<std::uint8_t> ReadTuneFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    throw MediaPlayerError("Cannot open the music file \"" + path + "\": the file does not exist.");
-  }
-  std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes;
-  if (in && std::filesystem::is_regular_file(path, ec)) {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.bad()) return bytes;
+  switch (ReadAudioFile(path, MaxTuneFileBytes, bytes)) {
+    case AudioFileStatus::kOk:
+      return bytes;
+    case AudioFileStatus::kMissing:
+      throw MediaPlayerError("Cannot open the music file \"" + path + "\": the file does not exist.");
+    case AudioFileStatus::kTooLarge:
+      throw MediaPlayerError("Cannot open the music file \"" + path +
+                             "\": it is larger than a tune can be (at most " +
+                             std::to_string(MaxTuneFileBytes) + " bytes).");
+    case AudioFileStatus::kNotRegular:
+    case AudioFileStatus::kUnreadable:
+      break;
   }
   throw MediaPlayerError("Cannot open the music file \"" + path + "\": the file cannot be read.");
 }

@@ -2,6 +2,7 @@
 // sound output, with the operations, modes and end notification of a classic media player.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -27,6 +28,10 @@ class MediaPlayerError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Larger tune files are refused before they are read. A long tune of ours is a few
+// kilobytes; the largest MIDI files of whole orchestral works are well under a megabyte.
+inline constexpr std::uint64_t MaxTuneFileBytes = 4u << 20;
 
 // The General MIDI sound font the music is played with: the best one found (sound_font.h).
 const char* DefaultSoundFontPath();
@@ -63,7 +68,8 @@ class MediaPlayer {
   MediaPlayer& operator=(const MediaPlayer&) = delete;
 
   // Opens a MIDI file (closing any open tune first) and leaves it stopped at its start.
-  // Throws MediaPlayerError when the file is missing, unreadable, not a Standard MIDI File
+  // Throws MediaPlayerError when the file is missing, unreadable, no regular file (a FIFO
+  // is refused without waiting), larger than MaxTuneFileBytes, not a Standard MIDI File
   // or holds no music, when the sound font is missing, or when there is no audio output.
   void Open(const std::string& fullPath);
   // Closes the open tune; nothing when none is open.

@@ -1,6 +1,7 @@
 #include "audio/midi_file.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <utility>
 
@@ -212,7 +213,8 @@ MidiSummary ParseMidiFile(std::span<const std::uint8_t> bytes) {
     std::uint32_t tick = 0;
     std::uint8_t running = 0;
     bool ended = false;
-    std::map<std::pair<int, int>, std::vector<MidiNote>> sounding;  // (channel, key) -> stack
+    // (channel, key) -> the notes sounding, oldest first: a note-off ends the oldest.
+    std::map<std::pair<int, int>, std::deque<MidiNote>> sounding;
     while (!in.AtEnd() && !ended) {
       tick += in.VarLen();
       std::uint8_t status = in.Peek();
@@ -258,7 +260,7 @@ MidiSummary ParseMidiFile(std::span<const std::uint8_t> bytes) {
         auto it = sounding.find({channel, a});
         if (it != sounding.end() && !it->second.empty()) {
           MidiNote note = it->second.front();
-          it->second.erase(it->second.begin());
+          it->second.pop_front();
           note.end = tick;
           summary.notes.push_back(note);
         }

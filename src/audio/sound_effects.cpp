@@ -4,7 +4,9 @@
 #include <SDL_mixer.h>
 
 #include "audio/audio_device.h"
+#include "audio/audio_file.h"
 #include "audio/default_sound.h"
+#include "audio/wav_file.h"
 
 namespace glintrow {
 
@@ -28,8 +30,13 @@ SoundEffects::~SoundEffects() {
 Mix_Chunk* SoundEffects::Load(const std::string& fullPath) {
   auto it = cache_.find(fullPath);
   if (it != cache_.end()) return it->second;
-  // Failures are not kept: a file that turns up later is played then.
-  Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+  // Failures are not kept: a file that turns up later is played then. Read by us, not
+  // by SDL, which would wait for ever on a FIFO in the file's place.
+  std::vector<std::uint8_t> bytes;
+  if (ReadAudioFile(fullPath, MaxEffectFileBytes, bytes) != AudioFileStatus::kOk) return nullptr;
+  if (!WavLayoutIsSane(bytes)) return nullptr;
+  Mix_Chunk* chunk =
+      Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (chunk != nullptr) cache_.emplace(fullPath, chunk);
   return chunk;
 }

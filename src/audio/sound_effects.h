@@ -1,6 +1,7 @@
 // Fire-and-forget WAV effects on one channel.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -9,6 +10,9 @@ struct Mix_Chunk;
 namespace glintrow {
 
 class AudioDevice;
+
+// Larger effect files are taken as broken: ours are well under a megabyte.
+inline constexpr std::uint64_t MaxEffectFileBytes = 16u << 20;
 
 // Plays short WAV files on a single effect channel: a new effect cuts off the one still
 // playing. Decoded sounds are kept by path, so playing one again costs almost nothing.
@@ -20,8 +24,8 @@ class SoundEffects {
   SoundEffects(const SoundEffects&) = delete;
   SoundEffects& operator=(const SoundEffects&) = delete;
 
-  // Starts the WAV file at fullPath and returns at once. A file that is missing or cannot
-  // be decoded plays the built-in stand-in sound instead, as a system's default sound
+  // Starts the WAV file at fullPath and returns at once. A file that is missing, no
+  // regular file, larger than MaxEffectFileBytes or cannot be decoded plays the built-in stand-in sound instead, as a system's default sound
   // would. Never throws. Whether effects are wanted at all (Options/Sound) is the
   // caller's decision.
   void PlaySoundEffect(const std::string& fullPath);

@@ -41,8 +41,8 @@ std::vector<std::uint8_t> EncodeWav16(std::span<const std::int16_t> samples, int
   PutLittleEndian(out, 1, 2);  // PCM
   PutLittleEndian(out, static_cast<std::uint32_t>(channels), 2);
   PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate), 4);
-  PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate * channels * 2), 4);
-  PutLittleEndian(out, static_cast<std::uint32_t>(channels * 2), 2);
+  PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate) * static_cast<std::uint32_t>(channels) * 2, 4);
+  PutLittleEndian(out, static_cast<std::uint32_t>(channels) * 2, 2);
   PutLittleEndian(out, 16, 2);
   PutTag(out, "data");
   PutLittleEndian(out, dataBytes, 4);
@@ -81,6 +81,27 @@ WavData ParseWav16(std::span<const std::uint8_t> bytes) {
     pos = body + length + (length & 1);  // chunks are padded to even sizes
   }
   throw WavFormatError("no sample data");
+}
+
+bool WavLayoutIsSane(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 12 || !TagIs(bytes, 0, "RIFF") || !TagIs(bytes, 8, "WAVE")) return false;
+  bool formatOk = false;
+  std::size_t pos = 12;
+  while (pos + 8 <= bytes.size()) {
+    const std::uint32_t length = ReadLittleEndian(bytes, pos + 4, 4);
+    const std::size_t body = pos + 8;
+    if (length > bytes.size() - body) return false;
+    if (TagIs(bytes, pos, "fmt ")) {
+      if (length < 16) return false;
+      const std::uint32_t channels = ReadLittleEndian(bytes, body + 2, 2);
+      const std::uint32_t rate = ReadLittleEndian(bytes, body + 4, 4);
+      formatOk = channels >= 1 && channels <= 8 && rate >= 1000 && rate <= 384000;
+    } else if (TagIs(bytes, pos, "data")) {
+      return formatOk;
+    }
+    pos = body + length + (length & 1);
+  }
+  return false;
 }
 
 std::vector<std::int16_t> ToPcm16(std::span<const float> samples) {

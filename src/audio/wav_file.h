@@ -35,6 +35,12 @@ std::vector<std::uint8_t> EncodeWav16(std::span<const std::int16_t> samples, int
 // Reads a RIFF/WAVE file of 16-bit PCM; throws WavFormatError for anything else.
 WavData ParseWav16(std::span<const std::uint8_t> bytes);
 
+// Whether a RIFF/WAVE file of any sample format may be handed to a full decoder: its format
+// chunk names 1 to 8 channels at 1,000 to 384,000 frames a second, and its sample data lie
+// within the file. A header that claims more data than the file holds, or a rate that
+// resampling would blow up, makes decoders allocate gigabytes.
+bool WavLayoutIsSane(std::span<const std::uint8_t> bytes);
+
 // Scales samples in -1..1 to 16 bits, clipping what lies outside.
 std::vector<std::int16_t> ToPcm16(std::span<const float> samples);
 

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "render/jpeg.h"
 
 namespace glintrow {
@@ -47,17 +51,56 @@ QString Extension(const QString& path) {
   throw PictureError("Cannot open file " + path.toStdString());
 }
 
-[[noreturn]] void InvalidBitmap() { throw PictureError("Bitmap image is not valid"); }
+[[noreturn]] void InvalidBitmap(const QString& path) {
+  throw PictureError("Bitmap image is not valid: " + path.toStdString());
+}
 
-void CheckWidth(const QString& path, QSize size, int width) {
+// Opens path for reading without blocking and checks that it is a regular file: a FIFO named
+// like a picture must not hang the game (a plain open() of one waits for a writer for ever).
+// Returns the descriptor in blocking mode, or -1; size is the file's size when known.
+int OpenRegularFile(const QString& path, qint64& size) {
+  size = -1;
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  size = st.st_size;
+  return fd;
+}
+
+// The picture's file, refused with the usual message unless it is a regular file, and when it
+// is larger than any picture we load.
+int OpenPicture(const QString& path) {
+  qint64 size = 0;
+  const int fd = OpenRegularFile(path, size);
+  if (fd < 0) CannotOpen(path);
+  if (size > MaxPictureFileBytes) {
+    ::close(fd);
+    // One arg() call: a "%2" inside the path must stay as it is.
+    throw PictureError(
+        QStringLiteral("The picture file %1 is too large to load (%2 bytes; at most %3)")
+            .arg(path, QString::number(size), QString::number(MaxPictureFileBytes))
+            .toStdString());
+  }
+  return fd;
+}
+
+// The real width, not SlideWidth's clamped figure, so the message tells the truth.
+void CheckWidth(const QString& path, QSize size) {
+  const double width =
+      std::nearbyint(static_cast<double>(size.width()) / size.height() * SlideHeight);
   if (width > MaxSlideWidth) {
     throw PictureError(QStringLiteral("The picture %1 is too wide to use: its %2 x %3 pixels "
                                       "would be %4 pixels wide at the well's height (at most %5)")
-                           .arg(path)
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(width)
-                           .arg(MaxSlideWidth)
+                           .arg(path, QString::number(size.width()),
+                                QString::number(size.height()), QString::number(width, 'f', 0),
+                                QString::number(MaxSlideWidth))
                            .toStdString());
   }
 }
@@ -80,18 +123,22 @@ struct FileCloser {
 };
 
 QImage LoadJpeg(const QString& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
-  if (!file) CannotOpen(path);
+  const int fd = OpenPicture(path);
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    CannotOpen(path);
+  }
   try {
     JpegDecoder decoder(file.get());
     const QSize full = decoder.Size();
+    CheckWidth(path, full);
     const int width = SlideWidth(full.width(), full.height());
-    CheckWidth(path, full, width);
     const QImage decoded = decoder.Decode(ReductionFactor(full.height()));
     return ScaleToSlide(decoded, width, path);
   } catch (const JpegError& e) {
-    throw PictureError("JPEG error #" + std::to_string(e.msg_code()) + ": " +
-                       JpegErrorReason(e.msg_code()));
+    throw PictureError("JPEG error #" + std::to_string(e.msg_code()) + " in " + path.toStdString() +
+                       ": " + JpegErrorReason(e.msg_code()));
   } catch (const PictureError&) {
     throw;
   } catch (const std::exception&) {
@@ -127,20 +174,22 @@ class CutShortWatch : public QIODevice {
 // Qt's readers: a Windows bitmap, and the PNG and GIF pictures a Linux desktop is full of.
 enum class QtFormat { Bmp, Png, Gif };
 
-[[noreturn]] void InvalidPicture(QtFormat format) {
+[[noreturn]] void InvalidPicture(QtFormat format, const QString& path) {
   switch (format) {
     case QtFormat::Png:
-      throw PictureError("PNG image is not valid");
+      throw PictureError("PNG image is not valid: " + path.toStdString());
     case QtFormat::Gif:
-      throw PictureError("GIF image is not valid");
+      throw PictureError("GIF image is not valid: " + path.toStdString());
     default:
-      InvalidBitmap();
+      InvalidBitmap(path);
   }
 }
 
 QImage LoadThroughQt(const QString& path, QtFormat format) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) CannotOpen(path);
+  QFile file;
+  if (!file.open(OpenPicture(path), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    CannotOpen(path);
+  }
   CutShortWatch device(file);
   const bool bmp = format == QtFormat::Bmp;
   QImageReader reader(&device, bmp ? "bmp" : format == QtFormat::Png ? "png" : "gif");
@@ -150,13 +199,13 @@ QImage LoadThroughQt(const QString& path, QtFormat format) {
   if (full.height() < 0 && full.height() > std::numeric_limits<int>::min()) {
     full.setHeight(-full.height());
   }
-  if (!full.isValid() || full.isEmpty()) InvalidPicture(format);
+  if (!full.isValid() || full.isEmpty()) InvalidPicture(format, path);
+  CheckWidth(path, full);
   const int width = SlideWidth(full.width(), full.height());
-  CheckWidth(path, full, width);
   const int factor = ReductionFactor(full.height());
   const qint64 fullBytes = qint64(full.width()) * full.height() * 4;
   if (bmp && factor > 1 && fullBytes > kBandedBitmapBytes) {
-    const QImage reduced = detail::ReadBitmapReduced(path, factor);
+    const QImage reduced = detail::ReadBitmapReduced(file, factor);
     if (!reduced.isNull()) return ScaleToSlide(reduced, width, path);
   }
   if (full.height() > SlideHeight) reader.setScaledSize(QSize(width, SlideHeight));
@@ -165,17 +214,15 @@ QImage LoadThroughQt(const QString& path, QtFormat format) {
     // Qt refuses to allocate very large pictures it cannot read in parts (compressed ones).
     if (fullBytes > qint64(QImageReader::allocationLimit()) << 20) {
       throw PictureError(QStringLiteral("The %1 %2 is too large to load (%3 x %4 pixels)")
-                             .arg(bmp ? QStringLiteral("bitmap") : QStringLiteral("picture"))
-                             .arg(path)
-                             .arg(full.width())
-                             .arg(full.height())
+                             .arg(bmp ? QStringLiteral("bitmap") : QStringLiteral("picture"), path,
+                                  QString::number(full.width()), QString::number(full.height()))
                              .toStdString());
     }
-    InvalidPicture(format);
+    InvalidPicture(format, path);
   }
   // Qt keeps a bitmap cut short; the GIF reader asks for whole chunks past the end of a
   // good file, and PNG notices a short file itself.
-  if (bmp && device.CutShort()) InvalidBitmap();
+  if (bmp && device.CutShort()) InvalidBitmap(path);
   return ScaleToSlide(image, width, path);
 }
 
@@ -254,8 +301,19 @@ QImage ReduceByBlocks(const QImage& image, int factor) {
 }
 
 QImage ReadBitmapReduced(const QString& path, int factor, qint64 bandBytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  qint64 size = 0;
+  const int fd = OpenRegularFile(path, size);
+  if (fd < 0) return {};
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return {};
+  }
+  return ReadBitmapReduced(file, factor, bandBytes);
+}
+
+QImage ReadBitmapReduced(QFile& file, int factor, qint64 bandBytes) {
+  if (!file.seek(0)) return {};
   const QByteArray head = file.read(54);
   if (head.size() < 54 || head[0] != 'B' || head[1] != 'M') return {};
   const auto* h = reinterpret_cast<const uchar*>(head.constData());

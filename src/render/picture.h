@@ -3,6 +3,7 @@
 // so a photo of 100 megapixels loads quickly and without a large allocation.
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <stdexcept>
@@ -12,6 +13,9 @@ namespace glintrow {
 inline constexpr int SlideHeight = 432;
 // Wider scaled pictures are refused before anything is allocated.
 inline constexpr int MaxSlideWidth = 32768;
+// Larger picture files are refused before they are read; a photo of 100 megapixels is a
+// tenth of this as a JPEG and a third as an uncompressed bitmap.
+inline constexpr qint64 MaxPictureFileBytes = qint64(1) << 30;
 
 // A picture that cannot be loaded; what() is the text shown to the user.
 class PictureError : public std::runtime_error {
@@ -31,11 +35,13 @@ int SlideWidth(int w, int h);
 // libjpeg), "bmp" a Windows bitmap, "png" and "gif" what their names say (through Qt's readers;
 // a GIF's first frame). Throws PictureError with one of these texts:
 //   "Unknown picture file extension (.tif)"  (the extension as typed; checked before opening)
-//   "Cannot open file <name as opened>"
-//   "JPEG error #<libjpeg's message code>: <the reason in plain words>"
+//   "Cannot open file <name as opened>"      (also for a FIFO, device or folder: never waits)
+//   "JPEG error #<libjpeg's message code> in <name as opened>: <the reason in plain words>"
 //                                            (also for a JPEG libjpeg reads only with a warning)
-//   "Bitmap image is not valid", "PNG image is not valid", "GIF image is not valid"
-// and, before any large allocation, when the scaled picture would be wider than MaxSlideWidth.
+//   "Bitmap image is not valid: <name>", "PNG image is not valid: <name>",
+//   "GIF image is not valid: <name>"
+// and, before any large allocation, when the file is larger than MaxPictureFileBytes or the
+// scaled picture would be wider than MaxSlideWidth.
 QImage LoadSlidePicture(const QString& name, const QString& exeDir);
 
 // At start-up: the name to load for well p, given the stored name. An empty name, or one with no
@@ -50,6 +56,8 @@ namespace detail {
 // Each band holds about bandBytes of decoded pixels. Returns a null image when the file is not a
 // bitmap that can be read so.
 QImage ReadBitmapReduced(const QString& path, int factor, qint64 bandBytes = qint64(8) << 20);
+// The same from a file open for reading, read from its start.
+QImage ReadBitmapReduced(QFile& file, int factor, qint64 bandBytes = qint64(8) << 20);
 // Averages factor x factor blocks; the last row and column of blocks may be partial.
 QImage ReduceByBlocks(const QImage& image, int factor);
 }  // namespace detail

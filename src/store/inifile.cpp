@@ -2,15 +2,21 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
+
+#include "store/regular_file.h"
 
 namespace glintrow {
 
@@ -143,32 +149,27 @@ std::string_view BreakBefore(std::string_view text, std::size_t end, std::string
 
 // ---- Files ---------------------------------------------------------------------------
 
-enum class ReadStatus { kOk, kMissing, kUnreadable };
+using ReadStatus = IniFile::State;
 
-ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& out) {
-  out.clear();
-  // Non-blocking so that a FIFO in the file's place cannot hang us.
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kUnreadable;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ReadStatus::kUnreadable;
+ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& out,
+                         std::uintmax_t* size = nullptr) {
+  switch (ReadRegularFile(file, IniMaxFileBytes, out)) {
+    case FileStatus::kOk:
+      if (size) *size = out.size();
+      return ReadStatus::kOk;
+    case FileStatus::kMissing:
+      return ReadStatus::kMissing;
+    case FileStatus::kTooLarge:
+      if (size) {
+        std::error_code ec;
+        *size = std::filesystem::file_size(file, ec);
+      }
+      return ReadStatus::kTooLarge;
+    case FileStatus::kNotRegular:
+    case FileStatus::kUnreadable:
+      break;
   }
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      out.clear();
-      return ReadStatus::kUnreadable;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return ReadStatus::kOk;
+  return ReadStatus::kUnreadable;
 }
 
 [[noreturn]] void FailWrite(const std::filesystem::path& file) {
@@ -225,10 +226,13 @@ void ReplaceFile(const std::filesystem::path& file, std::string_view content) {
   std::filesystem::path target = file;
   struct stat st {};
   if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Replace what the link points at, not the link itself.
+    // Replace what the link points at, not the link itself; but only a file of our
+    // own, or a link planted in the folder would let us write wherever we may.
     std::error_code ec;
     target = std::filesystem::weakly_canonical(file, ec);
     if (ec) FailWrite(file);
+    struct stat linked {};
+    if (::stat(target.c_str(), &linked) != 0 || linked.st_uid != ::geteuid()) FailWrite(file);
   }
   mode_t mode = 0;
   bool exists = false;
@@ -246,16 +250,28 @@ void ReplaceFile(const std::filesystem::path& file, std::string_view content) {
   if (dir.empty()) dir = ".";
   std::filesystem::path temp;
   int fd = -1;
+  // A new file gets the usual 0666 less the umask; a replacement is never created
+  // wider than the file it replaces.
+  const mode_t createMode = exists ? (mode & 0666) : 0666;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = dir / (TempPrefix(target) + TempSuffix());
-    // 0666 so that a new file gets the usual umask; an old file's mode is copied below.
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
+                createMode);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) FailWrite(file);
 
+  if (exists) {
+    // The file keeps its owner and group where we may set them (root: both; a
+    // member of the file's group: the group), and then its exact mode, before any
+    // content is written. A different owner or mode is no failure.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+    ::fchmod(fd, mode);
+  }
   bool ok = WriteAll(fd, content);
-  if (ok && exists) ::fchmod(fd, mode);  // best effort: a different mode is no failure
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
@@ -273,15 +289,41 @@ void ReplaceFile(const std::filesystem::path& file, std::string_view content) {
   RemoveStaleTemps(dir, TempPrefix(target));
 }
 
-std::string SanitizeValue(std::string_view value) {
-  std::string out(value);
+// The longest start of value that reads back whole: at most IniMaxValueLength
+// bytes, and when the first byte dropped continues a UTF-8 character, that
+// character's lead byte goes as well.
+std::string_view CutToReadLimit(std::string_view value) {
+  if (value.size() <= IniMaxValueLength) return value;
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(value[i]); };
+  std::size_t cut = IniMaxValueLength;
+  std::size_t start = cut;
+  while (start > 0 && cut - start < 3 && (byte(start) & 0xC0) == 0x80) --start;
+  if (start < cut && (byte(start) & 0xC0) == 0xC0) cut = start;
+  return value.substr(0, cut);
+}
+
+// Folders this process holds the lock of: descriptor and nesting depth.
+struct HeldLock {
+  int fd = -1;
+  int depth = 0;
+};
+std::mutex heldLocksMutex;
+std::map<std::string, HeldLock>& HeldLocks() {
+  static std::map<std::string, HeldLock> locks;
+  return locks;
+}
+
+constexpr auto kLockPatience = std::chrono::seconds(10);
+
+}  // namespace
+
+std::string StoredIniValue(std::string_view value) {
+  std::string out(CutToReadLimit(value));
   for (char& c : out) {
     if (c == '\r' || c == '\n') c = ' ';
   }
   return out;
 }
-
-}  // namespace
 
 // ---- Text rules --------------------------------------------------------------------
 
@@ -293,22 +335,13 @@ std::optional<std::string> FindIniValue(std::string_view text, std::string_view 
   const Line& line = lines[loc.keyLine];
   std::string_view value = text.substr(line.begin + loc.valueOffset,
                                        line.contentEnd - line.begin - loc.valueOffset);
-  if (value.size() > IniMaxValueLength) {
-    // Cut at the limit, but not inside a UTF-8 character: when the first byte
-    // dropped continues a character, drop that character's lead byte as well.
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(value[i]); };
-    std::size_t cut = IniMaxValueLength;
-    std::size_t start = cut;
-    while (start > 0 && cut - start < 3 && (byte(start) & 0xC0) == 0x80) --start;
-    if (start < cut && (byte(start) & 0xC0) == 0xC0) cut = start;
-    value = value.substr(0, cut);
-  }
+  value = CutToReadLimit(value);
   return std::string(value);
 }
 
 std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view value) {
-  std::string clean = SanitizeValue(value);
+  std::string clean = StoredIniValue(value);
   std::vector<Line> lines = SplitLines(text);
   Location loc = Locate(text, lines, section, key);
   std::string out;
@@ -375,28 +408,76 @@ IniFile::IniFile(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view def) const {
-  std::string text;
-  if (ReadWholeFile(file_, text) != ReadStatus::kOk) return std::string(def);
-  std::optional<std::string> value = FindIniValue(text, section, key);
-  return value ? *value : std::string(def);
+  return Snapshot(*this).ReadString(section, key, def);
 }
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
                                   std::int32_t def) const {
-  std::string text;
-  if (ReadWholeFile(file_, text) != ReadStatus::kOk) return def;
-  std::optional<std::string> value = FindIniValue(text, section, key);
+  return Snapshot(*this).ReadInteger(section, key, def);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return Snapshot(*this).ReadBool(section, key, def);
+}
+
+IniFile::Snapshot::Snapshot(const IniFile& file) {
+  state_ = ReadWholeFile(file.file_, text_, &size_);
+}
+
+std::string IniFile::Snapshot::ReadString(std::string_view section, std::string_view key,
+                                          std::string_view def) const {
+  std::optional<std::string> value = FindIniValue(text_, section, key);
+  return value ? *value : std::string(def);
+}
+
+std::int32_t IniFile::Snapshot::ReadInteger(std::string_view section, std::string_view key,
+                                            std::int32_t def) const {
+  std::optional<std::string> value = FindIniValue(text_, section, key);
   if (!value) return def;
   return ParseIniInteger(*value).value_or(def);
 }
 
-bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
-  std::string text;
-  if (ReadWholeFile(file_, text) != ReadStatus::kOk) return def;
-  std::optional<std::string> value = FindIniValue(text, section, key);
+bool IniFile::Snapshot::ReadBool(std::string_view section, std::string_view key,
+                                 bool def) const {
+  std::optional<std::string> value = FindIniValue(text_, section, key);
   if (!value) return def;
   std::optional<std::int32_t> number = ParseIniInteger(*value);
   return number ? *number != 0 : def;
+}
+
+IniFile::Lock::Lock(const IniFile& file) {
+  std::filesystem::path dir = file.file_.parent_path();
+  if (dir.empty()) dir = ".";
+  folder_ = dir.string();
+  std::lock_guard guard(heldLocksMutex);
+  HeldLock& held = HeldLocks()[folder_];
+  if (held.depth++ > 0) return;
+  held.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (held.fd < 0) return;
+  // Polled rather than blocking, so a copy that hangs with the lock cannot hang us.
+  const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+  for (;;) {
+    if (::flock(held.fd, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(held.fd);
+    held.fd = -1;
+    if (!busy) return;  // no locks on this file system: go on without
+    HeldLocks().erase(folder_);
+    FailWrite(file.file_);
+  }
+}
+
+IniFile::Lock::~Lock() {
+  std::lock_guard guard(heldLocksMutex);
+  auto it = HeldLocks().find(folder_);
+  if (it == HeldLocks().end() || --it->second.depth > 0) return;
+  if (it->second.fd >= 0) ::close(it->second.fd);  // closing releases the lock
+  HeldLocks().erase(it);
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key,
@@ -429,12 +510,28 @@ IniFile::Batch& IniFile::Batch::WriteBool(std::string_view section, std::string_
 }
 
 void IniFile::Batch::Commit() {
+  Lock lock(file_);
   std::string text;
-  // A file we cannot read cannot be rewritten without losing what it holds.
-  if (ReadWholeFile(file_.file_, text) == ReadStatus::kUnreadable) FailWrite(file_.file_);
+  std::uintmax_t size = 0;
+  switch (ReadWholeFile(file_.file_, text, &size)) {
+    case State::kOk:
+    case State::kMissing:
+      break;
+    case State::kUnreadable:
+      // A file we cannot read cannot be rewritten without losing what it holds.
+      FailWrite(file_.file_);
+    case State::kTooLarge:
+      throw StoreError(TooLargeMessage(file_.file_, size));
+  }
   for (const Entry& e : entries_) text = SetIniValue(text, e.section, e.key, e.value);
   ReplaceFile(file_.file_, text);
   entries_.clear();
+}
+
+std::string TooLargeMessage(const std::filesystem::path& file, std::uintmax_t size) {
+  return "The settings file " + file.string() + " is too large to use (" +
+         std::to_string(size) + " bytes; at most " + std::to_string(IniMaxFileBytes) +
+         "); it is left as it is";
 }
 
 }  // namespace glintrow

@@ -18,8 +18,9 @@ const char* DefaultPictureName(int well) {
 }
 
 StoredSettings ReadSettings(const std::filesystem::path& file) {
-  IniFile ini(file);
+  const IniFile::Snapshot ini{IniFile(file)};
   StoredSettings s;
+  if (ini.Status() == IniFile::State::kTooLarge) s.problem = TooLargeMessage(file, ini.Size());
   for (int w = 0; w < 2; ++w) {
     s.background[w] = ini.ReadString(SettingsSection, BackgroundKey(w), DefaultPictureName(w));
     s.sound = ini.ReadBool(SettingsSection, "Sound", true);
@@ -39,6 +40,19 @@ void WriteSoundMusic(const std::filesystem::path& file, bool sound, bool music) 
 void WriteBackground(const std::filesystem::path& file, int well, const std::string& name) {
   assert(well == 0 || well == 1);
   IniFile(file).WriteString(SettingsSection, BackgroundKey(well), name);
+}
+
+std::string UnstorableNameProblem(const std::string& name) {
+  if (name.find_first_of("\r\n") != std::string::npos) {
+    return "The file name holds a line break, which the settings file cannot keep. Please "
+           "rename the file or choose another one: " + name;
+  }
+  if (name.size() > IniMaxValueLength) {
+    return "The file name is longer than the settings file can keep (" +
+           std::to_string(name.size()) + " bytes; at most " +
+           std::to_string(IniMaxValueLength) + "). Please choose a file with a shorter path";
+  }
+  return {};
 }
 
 }  // namespace glintrow

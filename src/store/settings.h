@@ -18,16 +18,23 @@ struct StoredSettings {
   bool sound = true;
   bool music = true;
   std::array<std::string, 2> background{"DEFAULT1.JPG", "DEFAULT2.JPG"};
+  // For the user when the file was not used (too large); empty otherwise.
+  std::string problem;
 };
 
-// For well 0 then 1: Background<w>, then Sound and Music. A missing file or key
-// gives the defaults above.
+// For well 0 then 1: Background<w>, then Sound and Music, from one reading of the
+// file. A missing file or key gives the defaults above.
 StoredSettings ReadSettings(const std::filesystem::path& file);
 
 // Sound, then Music, as one replacement of the file. Throws StoreError.
 void WriteSoundMusic(const std::filesystem::path& file, bool sound, bool music);
 
 // Background0 (well 0) or Background1 (well 1). Throws StoreError.
+// Check the name with UnstorableNameProblem first.
 void WriteBackground(const std::filesystem::path& file, int well, const std::string& name);
+
+// Why a file name cannot be stored so that it reads back as it is (a line break,
+// or more bytes than a read returns), as a sentence for the user; empty when it can.
+std::string UnstorableNameProblem(const std::string& name);
 
 }  // namespace glintrow

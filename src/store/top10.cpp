@@ -14,7 +14,10 @@ std::string PlayerSection(int n) { return "Player" + std::to_string(n); }
 }  // namespace
 
 void ScoreTable::LoadScores(const std::filesystem::path& file) {
-  IniFile ini(file);
+  LoadRows(IniFile::Snapshot(IniFile(file)));
+}
+
+void ScoreTable::LoadRows(const IniFile::Snapshot& ini) {
   const TScore fresh;
   for (int n = 1; n <= ScoreRows; ++n) {
     TScore& row = rows_[n - 1];
@@ -56,7 +59,14 @@ void ScoreTable::InsertScore(const std::string& name, std::int32_t level, std::i
 
 void ScoreTable::AddScore(const std::filesystem::path& file, const std::string& name,
                           std::int32_t level, std::int32_t score) {
-  InsertScore(name, level, score);
+  IniFile ini(file);
+  IniFile::Lock lock(ini);
+  const IniFile::Snapshot now(ini);
+  if (now.Status() == IniFile::State::kOk || now.Status() == IniFile::State::kMissing) {
+    LoadRows(now);
+  }
+  // The row as the file will give it back, so the table shows what a restart shows.
+  InsertScore(StoredIniValue(name), level, score);
   SaveScores(file);
 }
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "store/inifile.h"
+
 namespace glintrow {
 
 inline constexpr int ScoreRows = 10;
@@ -24,14 +26,18 @@ class ScoreTable {
   // Ten rows "noname", -9, -9: what a missing file loads as.
   ScoreTable() = default;
 
-  // Takes the rows as the file holds them, in whatever order.
+  // Takes the rows as the file holds them, in whatever order, from one reading of
+  // the file.
   void LoadScores(const std::filesystem::path& file);
   // Writes all ten rows as one replacement of the file. Throws StoreError.
   void SaveScores(const std::filesystem::path& file) const;
 
   // Inserts a result and keeps the best ten, in memory only.
   void InsertScore(const std::string& name, std::int32_t level, std::int32_t score);
-  // InsertScore, then SaveScores. When the save throws, the new rows stay in memory.
+  // Under the lock on the file's folder: the rows as the file holds them now (so
+  // entries another copy of the game added survive; a file that cannot be read
+  // leaves the rows in memory as they are), InsertScore, then SaveScores. When the
+  // save throws, the new rows stay in memory.
   void AddScore(const std::filesystem::path& file, const std::string& name, std::int32_t level,
                 std::int32_t score);
   // Every row "...", 0, 0, in memory; the caller saves.
@@ -44,6 +50,7 @@ class ScoreTable {
   const std::array<TScore, ScoreRows>& Rows() const { return rows_; }
 
  private:
+  void LoadRows(const IniFile::Snapshot& ini);
   std::array<TScore, ScoreRows> rows_{};
 };
 

@@ -28,8 +28,8 @@ bool ExpectedBoxText(const std::string& text) {
       QRegularExpression(QStringLiteral("^Please enter a valid name\\.?$")),
       QRegularExpression(QStringLiteral("^Unknown picture file extension \\(\\.[^)]*\\)$")),
       QRegularExpression(QStringLiteral("^Cannot open file .+$")),
-      QRegularExpression(QStringLiteral("^JPEG error #\\d+: [a-z][^.]*$")),
-      QRegularExpression(QStringLiteral("^(Bitmap|PNG|GIF) image is not valid$")),
+      QRegularExpression(QStringLiteral("^JPEG error #\\d+ in .+: [a-z][^.]*$")),
+      QRegularExpression(QStringLiteral("^(Bitmap|PNG|GIF) image is not valid: .+$")),
       QRegularExpression(QStringLiteral("^Cannot open (/|mailto:|https:).+$")),
   };
   const QString t = QString::fromStdString(text);

@@ -203,6 +203,21 @@ TEST_F(SlidesTest, AFailedPictureKeepsTheOldOneAndWritesNothing) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder_->Settings())));
 }
 
+// A newline in the name was stored as a blank, so the picture was lost at the next
+// start without a word.
+TEST_F(SlidesTest, ANameWithALineBreakIsRefusedWhenChosen) {
+  const QString name = Path("two\nlines.jpg");
+  ASSERT_TRUE(QFile::copy(Path("photo.jpg"), name));
+  QString shown;
+  PickNext(name);
+  CatchErrorBox(shown);
+  Window().BackgroundPicture1->trigger();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("The file name holds a line break"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
+  EXPECT_EQ(SlideWidth(0), 576);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder_->Settings())));
+}
+
 TEST_F(SlidesTest, ChangeToDefaultsStoresTheTwoBareNames) {
   PickNext(Path("photo.jpg"));
   Window().BackgroundPicture1->trigger();

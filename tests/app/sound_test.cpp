@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <fstream>
 
 #include "app/game_sound.h"
 #include "app/main_window.h"
 #include "app/paths.h"
+#include "app/startgame.h"
 #include "audio/midi_file.h"
 #include "support/app_support.h"
 #include "support/game_folder.h"
@@ -134,6 +136,60 @@ TEST_F(SoundWindowTest, AMissingTuneShowsTheDeviceTextAndMusicKeepsItsNewState) 
   EXPECT_TRUE(window.Music1->isChecked());
   EXPECT_TRUE(shown.contains(QStringLiteral("m01.mid"))) << shown.toStdString();
   EXPECT_EQ(Player().Mode(), TMPModes::mpNotReady);
+}
+
+// With Music on, a missing m01.mid refused every Start and left the panels half set
+// (left Level 1, right Level 0); a missing later tune ended a running game at its
+// level-up. Now the box comes once and the game goes on without the tune.
+TEST_F(SoundWindowTest, AMissingTuneIsReportedOnceAndTheGameGoesOn) {
+  RemoveTunes();
+  TfrmMain& window = Window();
+  window.show();
+  ASSERT_TRUE(window.Music1->isChecked());
+  // Starts every game asked for and counts the error boxes, all along.
+  int boxes = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* start = dynamic_cast<TfrmStartGame*>(modal); start && start->isVisible()) {
+      start->btnStart->click();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+      ++boxes;
+      box->accept();
+    }
+  });
+  answer.start(10);
+
+  // Once the game runs with no box up: a level-up to a tune that is missing as well,
+  // then, once that box is answered, Stop.
+  int stage = 0;
+  bool running = false;
+  QString leftAfterLevelUp;
+  QTimer steps;
+  QObject::connect(&steps, &QTimer::timeout, [&] {
+    if (QApplication::activeModalWidget() || window.state().GameOver[0]) return;
+    running = true;
+    if (stage++ == 0) {
+      window.game().SetLevel(0, 1);
+      leftAfterLevelUp = window.lbLevel[0]->text();
+    } else {
+      window.Stop1->trigger();
+    }
+  });
+  steps.start(50);
+  window.Start1->trigger();
+  EXPECT_TRUE(running) << "the game ran on after the box";
+  EXPECT_EQ(boxes, 2) << "one box for m01.mid at the start, one for m02.mid at the level-up";
+  EXPECT_EQ(leftAfterLevelUp, QStringLiteral("2"));
+  EXPECT_EQ(window.lbLevel[1]->text(), QStringLiteral("1")) << "both panels were set";
+
+  // A second game meets the same missing tunes without another box.
+  stage = 1;
+  running = false;
+  window.Start1->trigger();
+  EXPECT_TRUE(running);
+  EXPECT_EQ(boxes, 2);
+  EXPECT_EQ(window.lbLevel[1]->text(), QStringLiteral("1"));
 }
 
 TEST_F(SoundWindowTest, SoundOffKeepsEveryEffectSilent) {

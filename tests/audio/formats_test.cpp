@@ -11,6 +11,54 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Many notes of one key sounding at once: each note-off ends the oldest of them. The
+// pairing once erased from the front of a list: 300,000 such notes took over a minute.
+TEST(MidiFile, OverlappingNotesOfOneKeyPairOldestFirst) {
+  constexpr std::uint32_t kNotes = 300000;
+  MidiTrackWriter track;
+  for (std::uint32_t i = 0; i < kNotes; ++i) track.NoteOn(i, 0, 60, 1 + i % 127);
+  for (std::uint32_t i = 0; i < kNotes; ++i) track.NoteOff(kNotes + 2 * i, 0, 60);
+  track.EndOfTrack(3 * kNotes);
+  const MidiSummary s = ParseMidiFile(EncodeMidiFile(480, {track}));
+  ASSERT_EQ(s.notes.size(), kNotes);
+  EXPECT_EQ(s.unreleasedNotes, 0);
+  for (std::uint32_t i = 0; i < kNotes; i += 29999) {
+    EXPECT_EQ(s.notes[i].start, i);
+    EXPECT_EQ(s.notes[i].end, kNotes + 2 * i);
+    EXPECT_EQ(s.notes[i].velocity, static_cast<int>(1 + i % 127));
+  }
+}
+
+// SDL's decoder took a 48-byte file claiming a gigabyte of samples at its word and asked
+// for 1.1 GB (found by wav_fuzz); the game now hands it only files that pass this check.
+TEST(WavFile, LayoutCheckRefusesWhatWouldBlowUpADecoder) {
+  const std::vector<std::int16_t> samples(100, 1000);
+  const Bytes good = EncodeWav16(samples, 22050, 1);
+  auto with = [&](std::size_t at, std::uint32_t value, int bytes) {
+    Bytes b = good;
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return b;
+  };
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool sane;
+  } cases[] = {
+      {"our own file", good, true},
+      {"8-bit samples are for the decoder to judge", with(34, 8, 2), true},
+      {"data claiming a gigabyte", with(40, 1u << 30, 4), false},
+      {"data one byte longer than the file", with(40, 201, 4), false},
+      {"cut in the middle of the data", Bytes(good.begin(), good.end() - 1), false},
+      {"a rate of 10 Hz", with(24, 10, 4), false},
+      {"a rate of 1 MHz", with(24, 1000000, 4), false},
+      {"no channels", with(22, 0, 2), false},
+      {"nine channels", with(22, 9, 2), false},
+      {"not RIFF", with(0, 0x58464952, 4), false},
+      {"empty", Bytes{}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WavLayoutIsSane(c.bytes), c.sane) << c.what;
+}
+
 TEST(MidiFile, WrittenFileReadsBackWithNotesTempoAndEnd) {
   MidiTrackWriter conductor;
   conductor.Tempo(0, 600000);          // 100 bpm

@@ -2,7 +2,11 @@
 // time, so tunes play, end and notify as they would on a sound card.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -83,6 +87,42 @@ TEST_F(MediaPlayerTest, OpenReportsWhatIsWrongWithTheFile) {
     // The tune that was open was closed first, as a new Open always does.
     EXPECT_EQ(player.Mode(), TMPModes::mpNotReady) << c.file;
     EXPECT_EQ(player.FileName(), "");
+  }
+}
+
+// A FIFO in a tune's place used to block Open for good, and a huge tune file was read
+// and parsed whole. Each case runs in a child that an alarm ends if it hangs.
+TEST(MediaPlayerFiles, FifosAndHugeFilesAreRefusedAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("m01.mid").c_str(), 0600), 0);
+  std::vector<std::uint8_t> huge = test::ShortTune(4, 240);
+  huge.resize(MaxTuneFileBytes + 1);  // a valid tune, then padding no player needs
+  test::WriteBytes(dir.Path() / "huge.mid", huge);
+  const struct {
+    const char* file;
+    const char* says;
+  } cases[] = {{"m01.mid", "cannot be read"}, {"huge.mid", "larger than a tune can be"}};
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          ::alarm(60);
+          AudioDevice device;
+          MediaPlayer player{device};
+          int status = 1;
+          try {
+            player.Open(dir.File(c.file));
+          } catch (const MediaPlayerError& e) {
+            const std::string text = e.what();
+            status = text.find(dir.File(c.file)) != std::string::npos &&
+                             text.find(c.says) != std::string::npos
+                         ? 0
+                         : 2;
+          }
+          std::exit(status);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.file;
   }
 }
 

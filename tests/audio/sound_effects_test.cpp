@@ -1,6 +1,9 @@
 // Effects and the sound output, on SDL's dummy driver and with no driver at all.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -63,6 +66,22 @@ TEST(SoundEffects, MissingOrBrokenFilePlaysTheStandIn) {
   test::WriteBytes(dir.Path() / "MISSING.WAV", test::ReadBytes(test::GameDir() / "DROP.WAV"));
   effects.PlaySoundEffect(dir.File("MISSING.WAV"));
   EXPECT_FALSE(effects.LastWasStandIn());
+}
+
+// SDL's own file reading blocked for good on a FIFO named like an effect.
+TEST(SoundEffects, AFifoPlaysTheStandInAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("DROP.WAV").c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        ::alarm(60);
+        AudioDevice device;
+        SoundEffects effects(device);
+        effects.PlaySoundEffect(dir.File("DROP.WAV"));
+        std::exit(effects.LastWasStandIn() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SoundEffects, ANewEffectCutsOffTheOneStillPlaying) {

@@ -228,12 +228,13 @@ void Run(const IniInput& input) {
   for (const auto& [name, e] : model) {
     const std::optional<std::string> read = FindIniValue(text, e.section, e.key);
     Check(read.has_value(), "a written key is missing");
-    Check(*read == e.value, "a written key reads back another value");
+    Check(*read == StoredIniValue(e.value), "a written key reads back another value");
     const std::optional<std::int32_t> number = ParseIniInteger(*read);
     if (e.kind == IniWrite::Kind::kInteger) Check(number == e.integer, "integer reads back wrong");
     if (e.kind == IniWrite::Kind::kBool) Check(number == (e.value == "1"), "bool reads back wrong");
     if (usedFile) {
-      Check(file.ReadString(e.section, e.key, "\x01") == e.value, "file read differs");
+      Check(file.ReadString(e.section, e.key, "\x01") == StoredIniValue(e.value),
+            "file read differs");
       if (e.kind == IniWrite::Kind::kInteger) {
         Check(file.ReadInteger(e.section, e.key, 0) == e.integer, "file integer read differs");
       }

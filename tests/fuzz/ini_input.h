@@ -38,8 +38,8 @@ struct IniInput {
 
 inline constexpr std::size_t kMaxIniText = 1 << 20;
 inline constexpr std::size_t kMaxIniName = 64;
-// Values stay shorter than the read limit, so each one must read back whole.
-inline constexpr std::size_t kMaxIniValue = 2046;
+// Values may run a little past the read limit: a write cuts them to what reads back.
+inline constexpr std::size_t kMaxIniValue = 2100;
 inline constexpr std::size_t kMaxIniWrites = 200;
 
 class InputReader {

@@ -1,6 +1,8 @@
 // Writes the fuzz targets' seed corpora, made by our own code: settings texts with writes for
-// ini_fuzz, small JPEGs and bitmaps of many kinds for picture_fuzz and jpeg_fuzz.
-//   make_seeds <folder>   fills <folder>/ini_fuzz, <folder>/picture_fuzz, <folder>/jpeg_fuzz
+// ini_fuzz, bare settings files for startup_fuzz, small JPEGs and bitmaps of many kinds for
+// picture_fuzz and jpeg_fuzz, tunes and sounds from our MIDI and WAV writers for midi_fuzz and
+// wav_fuzz (scripts/fuzz adds the game's own tunes and sounds from their generators).
+//   make_seeds <folder>   fills <folder>/<target> for each target
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/midi_file.h"
+#include "audio/wav_file.h"
 #include "fuzz_support.h"
 #include "ini_input.h"
 
@@ -443,6 +447,61 @@ void Save(const fs::path& folder, const std::string& name, const std::string& by
 }  // namespace
 }  // namespace glintrow::fuzz
 
+// SCORE.DAT as a game leaves it: settings, then a full table.
+std::string GameFileText() {
+  std::string text = "[Settings]\r\nBackground0=DEFAULT1.JPG\r\nBackground1=/home/ann/sea.jpg\r\n"
+                     "Sound=1\r\nMusic=0\r\n";
+  for (int n = 1; n <= 10; ++n) {
+    text += "[Player" + std::to_string(n) + "]\r\nName=Player " + std::to_string(n) +
+            "\r\nLevel=" + std::to_string(11 - n) + "\r\nScore=" + std::to_string(5000 - 400 * n) +
+            "\r\n";
+  }
+  return text;
+}
+
+std::string AsString(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Tunes made by our own MIDI writer, small enough to mutate quickly; scripts/fuzz adds the
+// game's own ten tunes beside them.
+std::vector<std::pair<std::string, std::string>> MidiSeeds() {
+  using glintrow::EncodeMidiFile;
+  using glintrow::MidiTrackWriter;
+  std::vector<std::pair<std::string, std::string>> seeds;
+  MidiTrackWriter conductor;
+  conductor.Tempo(0, 500000);
+  conductor.TimeSignature(0, 3, 4);
+  conductor.TrackName(0, "conductor");
+  conductor.Tempo(960, 400000);
+  conductor.EndOfTrack(1920);
+  MidiTrackWriter lead;
+  lead.ProgramChange(0, 0, 73);
+  lead.Controller(0, 0, 7, 100);
+  for (int i = 0; i < 8; ++i) lead.Note(240 * i, 240, 0, 60 + i, 90);
+  lead.Note(0, 1920, 9, 36, 110);
+  lead.EndOfTrack(1920);
+  seeds.push_back({"two-tracks", AsString(EncodeMidiFile(480, {conductor, lead}))});
+  seeds.push_back({"one-track", AsString(EncodeMidiFile(96, {lead}))});
+  MidiTrackWriter overlap;  // one key struck again and again before it is released
+  for (int i = 0; i < 16; ++i) overlap.NoteOn(10 * i, 1, 64, 20 + i);
+  for (int i = 0; i < 16; ++i) overlap.NoteOff(200 + 10 * i, 1, 64);
+  overlap.NoteOn(400, 2, 50, 80);  // never released
+  overlap.EndOfTrack(480);
+  seeds.push_back({"overlap", AsString(EncodeMidiFile(120, {overlap}))});
+  return seeds;
+}
+
+std::vector<std::pair<std::string, std::string>> WavSeeds() {
+  std::vector<std::pair<std::string, std::string>> seeds;
+  std::vector<std::int16_t> mono(64);
+  for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = static_cast<std::int16_t>(i * 997);
+  seeds.push_back({"mono", AsString(glintrow::EncodeWav16(mono, 22050, 1))});
+  seeds.push_back({"stereo", AsString(glintrow::EncodeWav16(mono, 44100, 2))});
+  seeds.push_back({"empty", AsString(glintrow::EncodeWav16({}, 8000, 1))});
+  return seeds;
+}
+
 int main(int argc, char** argv) {
   using namespace glintrow::fuzz;
   if (argc != 2) {
@@ -468,6 +527,21 @@ int main(int argc, char** argv) {
     Save(root / "picture_fuzz", "bmp-" + name, std::string(1, '\x02') + bytes);
     Save(root / "picture_fuzz", "bmp-" + name + "-by8", std::string(1, '\x0e') + bytes);
     count += 2;
+  }
+  for (const auto& [name, input] : IniSeeds()) {
+    // Start-up reads a bare file text; it also needs a file as the game leaves it.
+    Save(root / "startup_fuzz", name, input.text);
+    ++count;
+  }
+  Save(root / "startup_fuzz", "game-file", GameFileText());
+  ++count;
+  for (const auto& [name, bytes] : MidiSeeds()) {
+    Save(root / "midi_fuzz", name, bytes);
+    ++count;
+  }
+  for (const auto& [name, bytes] : WavSeeds()) {
+    Save(root / "wav_fuzz", name, bytes);
+    ++count;
   }
   std::printf("%d seeds in %s\n", count, root.c_str());
   return 0;

@@ -142,7 +142,7 @@ TEST_F(PictureRegressionTest, BitmapsCutShortAreRefused) {
       LoadSlidePicture(path, QString());
       ADD_FAILURE() << "loaded";
     } catch (const PictureError& e) {
-      EXPECT_STREQ(e.what(), "Bitmap image is not valid");
+      EXPECT_EQ(e.what(), "Bitmap image is not valid: " + path.toStdString());
     }
   }
 }
@@ -154,10 +154,11 @@ TEST_F(PictureRegressionTest, HugeProgressiveJpegHeadersAreRefusedBeforeAllocati
       "\xff\xd8\xff\xc2\x00\x0b\x08\x3d\x11\xdc\x21\x01\x01\x11\x06\xff\xda\x00\x08\x01"
       "\x01\xfa\x53\x66\x66",
       25);
-  const std::string expected =
-      "JPEG error #" + std::to_string(JERR_NO_BACKING_STORE) + ": the picture is too large";
+  const QString path = Write("huge.jpg", bytes);
+  const std::string expected = "JPEG error #" + std::to_string(JERR_NO_BACKING_STORE) + " in " +
+                               path.toStdString() + ": the picture is too large";
   try {
-    LoadSlidePicture(Write("huge.jpg", bytes), QString());
+    LoadSlidePicture(path, QString());
     ADD_FAILURE() << "loaded";
   } catch (const PictureError& e) {
     EXPECT_EQ(e.what(), expected);

@@ -8,8 +8,12 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -221,16 +225,20 @@ TEST_F(PictureTest, ErrorsNameTheirCause) {
       {Path("missing.png"), open + Path("missing.png").toStdString()},
       {Path("missing.GiF"), open + Path("missing.GiF").toStdString()},
       {Path("folder.jpg"), open + Path("folder.jpg").toStdString()},
-      {noise, "JPEG error #" + std::to_string(JERR_NO_SOI) + ": not a JPEG file"},
-      {empty, "JPEG error #" + std::to_string(JERR_INPUT_EMPTY) + ": the file is empty"},
-      {truncated, "JPEG error #" + std::to_string(JWRN_JPEG_EOF) + ": the file ends too soon"},
-      {bmpAsJpeg, "JPEG error #" + std::to_string(JERR_NO_SOI) + ": not a JPEG file"},
-      {gif, "GIF image is not valid"},
-      {png, "PNG image is not valid"},
-      {jpegAsPng, "PNG image is not valid"},
-      {brokenBmp, "Bitmap image is not valid"},
-      {textBmp, "Bitmap image is not valid"},
-      {jpegAsBmp, "Bitmap image is not valid"},
+      {noise, "JPEG error #" + std::to_string(JERR_NO_SOI) + " in " + noise.toStdString() +
+                  ": not a JPEG file"},
+      {empty, "JPEG error #" + std::to_string(JERR_INPUT_EMPTY) + " in " + empty.toStdString() +
+                  ": the file is empty"},
+      {truncated, "JPEG error #" + std::to_string(JWRN_JPEG_EOF) + " in " + truncated.toStdString() +
+                      ": the file ends too soon"},
+      {bmpAsJpeg, "JPEG error #" + std::to_string(JERR_NO_SOI) + " in " + bmpAsJpeg.toStdString() +
+                      ": not a JPEG file"},
+      {gif, "GIF image is not valid: " + gif.toStdString()},
+      {png, "PNG image is not valid: " + png.toStdString()},
+      {jpegAsPng, "PNG image is not valid: " + jpegAsPng.toStdString()},
+      {brokenBmp, "Bitmap image is not valid: " + brokenBmp.toStdString()},
+      {textBmp, "Bitmap image is not valid: " + textBmp.toStdString()},
+      {jpegAsBmp, "Bitmap image is not valid: " + jpegAsBmp.toStdString()},
   };
   for (const Case& c : cases) EXPECT_EQ(Message(c.name), c.message) << c.name.toStdString();
 }
@@ -246,6 +254,40 @@ TEST_F(PictureTest, RefusesOnlyPicturesTooWideForTheWell) {
             std::string::npos);
   EXPECT_EQ(LoadSlidePicture(WriteJpeg("w2.jpg", Quarters(7585, 100)), dir_.path()).size(),
             QSize(32767, 432));
+}
+
+// The width in the message is the picture's own, never a clamped figure, and a "%2" in a
+// file name stays as it stands.
+TEST_F(PictureTest, TooWideMessagesGiveTheRealWidthAndTheNameAsItStands) {
+  QDir(dir_.path()).mkdir("%2 and %1");
+  const QString name = Path("%2 and %1/wide%3.jpg");
+  const std::string jpeg = Message(WriteJpeg("%2 and %1/wide%3.jpg", Quarters(65500, 8)));
+  EXPECT_EQ(jpeg, "The picture " + name.toStdString() +
+                      " is too wide to use: its 65500 x 8 pixels would be 3537000 pixels wide "
+                      "at the well's height (at most 32768)");
+  const std::string bmp = Message(WriteBmp("%2 and %1/wide.bmp", Quarters(16000, 2)));
+  EXPECT_NE(bmp.find(Path("%2 and %1/wide.bmp").toStdString() + " is too wide"),
+            std::string::npos)
+      << bmp;
+  EXPECT_NE(bmp.find("would be 3456000 pixels wide"), std::string::npos) << bmp;
+}
+
+// A FIFO named like a picture blocked the game for good in fopen(). Each case runs in a
+// child that an alarm ends if it hangs.
+TEST_F(PictureTest, AFifoIsRefusedAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* name : {"pipe.jpg", "pipe.bmp"}) {
+    const QString path = Path(name);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EXIT(
+        {
+          ::alarm(60);
+          std::exit(Message(path) == "Cannot open file " + path.toStdString() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << name;
+  }
+  EXPECT_EQ(StartupPictureName(0, Path("pipe.jpg"), dir_.path()), "DEFAULT1.JPG");
 }
 
 TEST_F(PictureTest, OnlyTheExactDefaultNamesAreLookedUpBesideTheExecutable) {

@@ -367,7 +367,12 @@ TEST(IniFileOnDisk, ReadOnlyFolderStaysIntact) {
   setrlimit(RLIMIT_FSIZE, &limit);
   bool ok = false;
   try {
-    IniFile(file).WriteString("S", "K", std::string(10000, 'x'));
+    IniFile ini(file);
+    IniFile::Batch(ini)
+        .WriteString("S", "K", std::string(2000, 'x'))
+        .WriteString("S", "L", std::string(2000, 'y'))
+        .WriteString("S", "M", std::string(2000, 'z'))
+        .Commit();
   } catch (const StoreError& e) {
     ok = std::string(e.what()) == "Unable to write to " + file.string();
   }

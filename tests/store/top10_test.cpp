@@ -131,6 +131,7 @@ TEST(Top10, ClearThenZeroDoesNotEnter) {
   TempDir dir;
   ScoreTable table = Loaded(dir, {{"Al", 500}});
   table.ClearScores();
+  table.SaveScores(dir.File("SCORE.DAT"));  // as the Clear button does
   for (const TScore& row : table.Rows()) EXPECT_EQ(row, (TScore{"...", 0, 0}));
   EXPECT_FALSE(table.Qualifies(0));
   EXPECT_TRUE(table.Qualifies(1));
