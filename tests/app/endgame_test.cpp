@@ -211,8 +211,14 @@ TEST_F(EndGameTest, ATwoPlayerGameEndsWithTheResultOverEachWell) {
     dialog->btnStart->click();
   });
   bool shownInGame = true;
+  // Ticks run only in a game: once two have passed, the new game is under way.
+  const int tickBefore = S().TickCounter;
   WhenTrue(
-      &scope, [&] { return !QApplication::activeModalWidget() && !S().GameOver[0]; },
+      &scope,
+      [&] {
+        return !QApplication::activeModalWidget() && !S().GameOver[0] &&
+               S().TickCounter > tickBefore + 2;
+      },
       [&] {
         shownInGame = window->lbPlayer[0]->isVisible() || window->lbPlayer[1]->isVisible();
         window->Stop1->trigger();

@@ -330,7 +330,11 @@ TEST_F(MainWindowTest, StartDuringAGameRunsTheNewGameInItsPlaceOrGoesOnWhenCance
     AcceptStartWhenOpen(gmTwoPlayer, 2, 4);
     WhenTrue(
         window.get(),
-        [&] { return S().GameMode == gmTwoPlayer && !S().GameOver[0] && !QApplication::activeModalWidget(); },
+        [&] {
+          // The new game has begun: its level, and the old game's flags cleared.
+          return S().GameMode == gmTwoPlayer && S().Level[0] == 4 && !S().GameOver[0] &&
+                 !QApplication::activeModalWidget();
+        },
         [&] {
           EXPECT_EQ(S().GameMode, gmTwoPlayer);
           EXPECT_EQ(S().Difficulty, 50);

@@ -27,6 +27,7 @@
 
 #include "app/about.h"
 #include "app/controls.h"
+#include "app/controls_dialog.h"
 #include "app/howtoplay.h"
 #include "app/links.h"
 #include "app/lose.h"
@@ -385,6 +386,9 @@ class Monkey {
     } else if (auto* how = dynamic_cast<TfrmHow2Play*>(modal)) {
       Note("how to play: ok");
       how->Button1->click();
+    } else if (auto* controls = dynamic_cast<TfrmControls*>(modal)) {
+      Note("controls: cancel");
+      controls->reject();
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       Note("message: " + box->text().toStdString());
       boxTexts.push_back(box->text().toStdString());
