@@ -607,7 +607,9 @@ bool TfrmMain::ShowStartDialog() {
   if (quitting_) return false;
   frmStartGame_->exec();
   Reactivate();
-  if (frmStartGame_->Tag() != 1) return false;
+  // The window may have been closed while the dialog was up; Start then starts no
+  // game, which would run on in a closed window without ever waiting.
+  if (quitting_ || frmStartGame_->Tag() != 1) return false;
   // A new game: the last two-player game's result goes.
   lbPlayer[0]->hide();
   lbPlayer[1]->hide();

@@ -306,6 +306,21 @@ TEST_F(MainWindowTest, APauseCoversBothWellsUntilItIsLifted) {
   });
 }
 
+// The window can be closed while the Start Game dialog is up (the window system's
+// close); pressing Start afterwards must not begin a game in the closed window.
+TEST_F(MainWindowTest, StartChosenAfterTheWindowClosedStartsNoGame) {
+  const std::int32_t ticks = S().TickCounter;
+  WhenModal(window.get(), [this](QWidget* modal) {
+    auto* dialog = dynamic_cast<TfrmStartGame*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    window->close();
+    dialog->btnStart->click();
+  });
+  window->Start1->trigger();
+  EXPECT_EQ(S().TickCounter, ticks) << "no tick of a game ran";
+  EXPECT_TRUE(S().GameOver[0] && S().GameOver[1]);
+}
+
 TEST_F(MainWindowTest, StopEndsAPausedGame) {
   PlayGame(gmSinglePlayer, 0, 0, [this] {
     window->Pause1->trigger();
