@@ -22,10 +22,10 @@ class HeadlessHost : public NullHost {
   void BeginTick() override;
   std::uint64_t ClockSeed() override { return session_.NextGarbageSeed(); }
   void ProcessMessages() override { Poll(0); }
-  void WaitMs(int ms) override {
-    NullHost::WaitMs(ms);
-    Poll(0);
-  }
+  // Paced, the waits take real time, spent waiting on the network as a window's
+  // event loop would; otherwise they only move the virtual clock.
+  bool paced = false;
+  void WaitMs(int ms) override;
   void WaitForEvent() override { Poll(10); }
   int LowestTopScore() override { return 1 << 30; }
 

@@ -86,6 +86,7 @@ void PlaySide(const PairOptions& options, Session& session, int side, SideResult
 
   Game* gamePtr = nullptr;
   HeadlessHost host(session, gamePtr);
+  host.paced = options.paced;
   auto game = std::make_unique<Game>(host);
   gamePtr = game.get();
   StandIn standIn(session);

@@ -28,6 +28,8 @@ struct PairOptions {
   // Called after every tick on each side; a text ends that side's game as a failure.
   std::function<std::string(int side, Game& game)> check;
   bool recordHashes = true;
+  // The waits take real time, as in a window: for measuring load and traffic.
+  bool paced = false;
   std::string dumpFolder = ".";
   int setupTimeoutMs = 20000;
 };
