@@ -131,6 +131,7 @@ PairResult PlayPair(const PairOptions& options) {
   hostConfig.startLevel = options.startLevel;
   hostConfig.fixedInputDelay = options.fixedInputDelay;
   hostConfig.dumpFolder = options.dumpFolder;
+  hostConfig.quietLimitMs = options.quietLimitMs;
   Session hostSession(hostConfig);
   if (!hostSession.Open()) {
     result.side[0].setupError = result.side[1].setupError = hostSession.EndText();
@@ -142,6 +143,7 @@ PairResult PlayPair(const PairOptions& options) {
   joinConfig.port = options.route ? options.route(hostSession.BoundPort()) : hostSession.BoundPort();
   joinConfig.name = "Right";
   joinConfig.dumpFolder = options.dumpFolder;
+  joinConfig.quietLimitMs = options.quietLimitMs;
   Session joinSession(joinConfig);
   if (!joinSession.Open()) {
     result.side[0].setupError = result.side[1].setupError = joinSession.EndText();

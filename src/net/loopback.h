@@ -32,6 +32,7 @@ struct PairOptions {
   bool paced = false;
   std::string dumpFolder = ".";
   int setupTimeoutMs = 20000;
+  int quietLimitMs = QuietLimitMs;
 };
 
 struct SideResult {

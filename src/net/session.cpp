@@ -173,7 +173,7 @@ void Session::Service(int timeoutMs) {
     if (paused_ && phase_ == Phase::Playing) End("The connection to " + Who() + " was lost.");
     return;
   }
-  if (MsSince(lastReceived_) > QuietLimitMs) {
+  if (MsSince(lastReceived_) > config_.quietLimitMs) {
     End("The connection to " + Who() + " was lost.");
     CloseLink(false);
     return;
@@ -188,7 +188,8 @@ void Session::OnConnected(ENetPeer* peer) {
   }
   peer_ = peer;
   // ENet gives up on a peer that acknowledges nothing for this long.
-  enet_peer_timeout(peer_, 0, QuietLimitMs / 2, QuietLimitMs);
+  enet_peer_timeout(peer_, 0, static_cast<enet_uint32>(config_.quietLimitMs / 2),
+                    static_cast<enet_uint32>(config_.quietLimitMs));
   phase_ = Phase::Greeting;
   lastReceived_ = Clock::now();
   Send(Hello{ProtocolVersion, config_.version, config_.name});

@@ -52,6 +52,8 @@ struct SessionConfig {
   std::string dumpFolder = ".";
   // How long a joining side tries to reach the host.
   int connectTimeoutMs = 10000;
+  // How long a link may bring nothing before it counts as lost.
+  int quietLimitMs = QuietLimitMs;
 };
 
 enum class Phase {

@@ -116,6 +116,20 @@ TEST(Lockstep, StopOnOneSideEndsTheOtherWithItsName) {
   EXPECT_LT(r.side[1].ticks, 100);
 }
 
+TEST(Lockstep, ALinkThatGoesQuietEndsTheGameOnTheOtherSide) {
+  PairOptions options;
+  options.tickLimit = 1000;
+  options.quietLimitMs = 1000;
+  // The host hangs for three times the limit in the middle of the game.
+  options.script = [](int side, std::uint32_t tick, Session&) {
+    if (side == 0 && tick == 60) std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  };
+  const PairResult r = PlayPair(options);
+  EXPECT_EQ(r.side[1].endText, "The connection to Left was lost.");
+  EXPECT_LT(r.side[1].ticks, 100);
+  EXPECT_LT(r.side[0].ticks, 1000);
+}
+
 // ---- Sessions against a peer that does not follow the rules ----
 
 // Runs sessions and a raw ENet peer on one thread until done() or a generous bound.
@@ -153,6 +167,34 @@ TEST(Session, DifferentVersionsAreRefusedOnBothSides) {
   EXPECT_EQ(join.EndText(),
             "Ann plays Glintrow 2.0 (network protocol 1); this is Glintrow 2.1 (network protocol 1). "
             "Both players need the same version.");
+}
+
+TEST(Session, APauseOnEitherSideReachesTheOther) {
+  SessionConfig hostConfig;
+  hostConfig.port = 0;
+  hostConfig.name = "Ann";
+  Session host(hostConfig);
+  ASSERT_TRUE(host.Open());
+  SessionConfig joinConfig;
+  joinConfig.host = false;
+  joinConfig.port = host.BoundPort();
+  joinConfig.name = "Bob";
+  Session join(joinConfig);
+  ASSERT_TRUE(join.Open());
+  ServiceUntil({&host, &join}, nullptr, [&] { return host.phase() == Phase::Ready && join.phase() == Phase::Ready; });
+  ASSERT_EQ(join.phase(), Phase::Ready) << join.EndText();
+  EXPECT_EQ(join.PeerName(), "Ann");
+  EXPECT_EQ(host.PeerName(), "Bob");
+  EXPECT_EQ(join.Setup(), host.Setup());
+
+  bool paused = false;
+  host.SendPause(true);
+  ServiceUntil({&host, &join}, nullptr, [&] { return join.TakePeerPause(paused); });
+  EXPECT_TRUE(paused);
+  join.SendPause(false);
+  ServiceUntil({&host, &join}, nullptr, [&] { return host.TakePeerPause(paused); });
+  EXPECT_FALSE(paused);
+  EXPECT_FALSE(host.TakePeerPause(paused));  // each change is taken once
 }
 
 TEST(Session, JoiningWhereNoOneListensEndsWithAClearMessage) {
