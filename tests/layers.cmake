@@ -27,6 +27,9 @@ check_folder(engine "^(<[a-z_]+>|\"[a-z_]+\\.h\"|\"engine/[a-z_]+\\.h\")")
 check_folder(store "^(<.*>|\"[a-z_]+\\.h\"|\"store/.*\")")
 check_folder(audio "^(<.*>|\"[a-z_]+\\.h\"|\"audio/.*\")")
 check_folder(render "^(<.*>|\"[a-z_]+\\.h\"|\"render/.*\"|\"engine/.*\")")
+# The network game: the engine, ENet and the standard library; no Qt (whose headers
+# are capitalised), nothing of the window.
+check_folder(net "^(<[a-z_]+>|<[a-z_]+\\.h>|<enet/enet\\.h>|\"[a-z_]+\\.h\"|\"net/[a-z_]+\\.h\"|\"engine/[a-z_]+\\.h\")")
 
 if(problems)
   message(FATAL_ERROR "includes that cross the layers:${problems}")

@@ -185,6 +185,8 @@ void Game::SpawnPair(int p) {
 }
 
 void Game::Tick() {
+  host_.BeginTick();
+  if (AnyGameOver()) return;
   if (host_.PauseChecked()) {
     while (host_.PauseChecked() && !AnyGameOver()) host_.WaitForEvent();
     // Stop, a closed window or a nested game while paused ends this game at once.

@@ -27,6 +27,9 @@ class Host {
   virtual void WaitMs(int ms) = 0;
   // Blocks until at least one event has arrived and been handled (the pause wait).
   virtual void WaitForEvent() = 0;
+  // Called at the start of every tick. A network game applies both players' keys
+  // for the tick here, and may end the game; a local game has nothing to do.
+  virtual void BeginTick() {}
 
   // --- Menu check marks -------------------------------------------------------
   virtual bool PauseChecked() = 0;

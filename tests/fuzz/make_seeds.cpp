@@ -1,7 +1,8 @@
 // Writes the fuzz targets' seed corpora, made by our own code: settings texts with writes for
 // ini_fuzz, bare settings files for startup_fuzz, small JPEGs and bitmaps of many kinds for
 // picture_fuzz and jpeg_fuzz, tunes and sounds from our MIDI and WAV writers for midi_fuzz and
-// wav_fuzz (scripts/fuzz adds the game's own tunes and sounds from their generators).
+// wav_fuzz (scripts/fuzz adds the game's own tunes and sounds from their generators), one of
+// each network message for net_fuzz.
 //   make_seeds <folder>   fills <folder>/<target> for each target
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "audio/wav_file.h"
 #include "fuzz_support.h"
 #include "ini_input.h"
+#include "net/message.h"
 
 namespace glintrow::fuzz {
 namespace {
@@ -541,6 +543,19 @@ int main(int argc, char** argv) {
   }
   for (const auto& [name, bytes] : WavSeeds()) {
     Save(root / "wav_fuzz", name, bytes);
+    ++count;
+  }
+  // One of each network message, as another copy of the game sends it.
+  namespace net = glintrow::net;
+  const net::Message messages[] = {
+      net::Hello{net::ProtocolVersion, "2.0", "Ann"}, net::Start{99, 30, 4, 3},
+      net::Input{7, {net::Action::Left, net::Action::Drop}}, net::Input{8, {}},
+      net::StateHash{30, 0x1234}, net::Pause{true}, net::Stop{}, net::Quit{}, net::Ping{5}, net::Pong{5},
+      net::StateDump{30, "well 0:\n.. b1\n"}};
+  int n = 0;
+  for (const net::Message& m : messages) {
+    const std::vector<std::uint8_t> bytes = net::Encode(m);
+    Save(root / "net_fuzz", "message-" + std::to_string(n++), std::string(bytes.begin(), bytes.end()));
     ++count;
   }
   std::printf("%d seeds in %s\n", count, root.c_str());

@@ -62,10 +62,34 @@ TEST(Sim, TheSameSeedPlaysTheSameGames) {
   EXPECT_NE(WithoutSpeed(first.str()), WithoutSpeed(other.str()));
 }
 
+TEST(Sim, CheckedNetworkGamesStayEqualAndReplay) {
+  // Both sides over loopback; the check compares their states after every tick.
+  sim::Options options;
+  const char* argv[] = {"glintrow-sim", "--net", "--seed", "9", "--level", "5", "--games", "2",
+                        "--ticks", "1500", "--check"};
+  ASSERT_FALSE(sim::ParseOptions(11, argv, options).has_value());
+  std::ostringstream first, second;
+  const sim::RunSummary run = sim::Run(options, first);
+  EXPECT_EQ(run.failure, "") << first.str();
+  EXPECT_EQ(run.games, 2);
+  sim::Run(options, second);
+  // The traffic may differ from run to run (acknowledgements share datagrams as
+  // timing allows); the games may not.
+  auto games = [](const std::string& text) {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("game ", 0) == 0) kept += line.substr(0, line.find(" input delay=")) + "\n";
+    return kept;
+  };
+  EXPECT_EQ(games(first.str()), games(second.str()));
+  EXPECT_NE(games(first.str()), "");
+}
+
 TEST(Sim, RejectsBadOptions) {
   for (std::vector<const char*> args : std::vector<std::vector<const char*>>{
            {"sim", "--level", "11"}, {"sim", "--difficulty", "insane"}, {"sim", "--games"},
-           {"sim", "--seed", "x"}, {"sim", "--frobnicate"}}) {
+           {"sim", "--seed", "x"}, {"sim", "--frobnicate"}, {"sim", "--net", "--trace", "t.jsonl"}}) {
     sim::Options options;
     EXPECT_TRUE(sim::ParseOptions(static_cast<int>(args.size()), args.data(), options).has_value())
         << args[1];

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/text.h"
+#include "net/loopback.h"
 #include "trace.h"
 
 namespace glintrow::sim {
@@ -218,14 +219,16 @@ bool ParseInt(const char* text, long long& value) {
 
 std::string Usage() {
   return "usage: glintrow-sim [--seed N] [--difficulty easy|normal|hard] [--level 1-10]\n"
-         "                    [--games N] [--ticks N] [--check] [--trace FILE]\n"
+         "                    [--games N] [--ticks N] [--check] [--trace FILE] [--net]\n"
          "  --seed N        seed of the game's random generator (default 1)\n"
          "  --difficulty D  easy, normal or hard (default hard)\n"
          "  --level L       start level 1 to 10 (default 1)\n"
          "  --games N       games to play one after another (default 1)\n"
          "  --ticks N       end a game after N ticks (default: play it out)\n"
          "  --check         verify after every tick that the state is sane\n"
-         "  --trace FILE    write every step of the rules to FILE as JSON lines\n";
+         "  --trace FILE    write every step of the rules to FILE as JSON lines\n"
+         "  --net           play network games: two copies over loopback, both wells played\n"
+         "                  by the computer; --check also compares the two states every tick\n";
 }
 
 std::optional<std::string> ParseOptions(int argc, const char* const* argv, Options& options) {
@@ -235,6 +238,8 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
     long long n = 0;
     if (arg == "--check") {
       options.check = true;
+    } else if (arg == "--net") {
+      options.net = true;
     } else if (arg == "--seed") {
       const char* v = value();
       if (!v || !ParseInt(v, n)) return "--seed needs a number";
@@ -266,6 +271,7 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
       return "unknown option " + arg;
     }
   }
+  if (options.net && !options.tracePath.empty()) return "--trace does not go with --net";
   return std::nullopt;
 }
 
@@ -310,7 +316,70 @@ std::string CheckState(const Game& game) {
   return {};
 }
 
+namespace {
+
+RunSummary RunNet(const Options& options, std::ostream& out) {
+  RunSummary run;
+  const auto start = std::chrono::steady_clock::now();
+  for (int g = 1; g <= options.games; ++g) {
+    net::PairOptions pair;
+    pair.seed = options.seed + static_cast<std::uint64_t>(g - 1);
+    pair.difficulty = options.difficulty;
+    pair.startLevel = options.startLevel;
+    pair.tickLimit = options.tickLimit;
+    pair.recordHashes = options.check;
+    if (options.check) pair.check = [](int, Game& game) { return CheckState(game); };
+    const net::PairResult r = net::PlayPair(pair);
+    const net::SideResult& host = r.side[0];
+    const net::SideResult& join = r.side[1];
+    std::string failure;
+    for (int side = 0; side < 2 && failure.empty(); ++side) {
+      const net::SideResult& sr = r.side[side];
+      const std::string who = side == 0 ? "host: " : "joiner: ";
+      if (!sr.setupError.empty()) failure = who + sr.setupError;
+      else if (!sr.endText.empty()) failure = who + sr.endText;
+      else if (!sr.failure.empty()) failure = who + sr.failure;
+    }
+    if (failure.empty() && host.ticks != join.ticks)
+      failure = "the games ended at ticks " + std::to_string(host.ticks) + " and " + std::to_string(join.ticks);
+    if (failure.empty() && options.check) {
+      for (std::size_t t = 0; t < host.tickHashes.size() && t < join.tickHashes.size(); ++t)
+        if (host.tickHashes[t] != join.tickHashes[t]) {
+          failure = "tick " + std::to_string(t) + ": the two sides' states differ";
+          break;
+        }
+    }
+    const bool playedOut = options.tickLimit == 0 || host.ticks < options.tickLimit;
+    const char* winner = host.gameOver[0] == host.gameOver[1] ? (host.scores[0] >= host.scores[1] ? "left" : "right")
+                         : host.gameOver[0]                   ? "right"
+                                                              : "left";
+    const double seconds = std::max(host.seconds, 1e-9);
+    out << "game " << g << ": ticks=" << host.ticks << " levels=" << host.levels[0] << "/" << host.levels[1]
+        << " scores=" << host.scores[0] << "/" << host.scores[1] << " winner=" << winner
+        << (playedOut ? "" : " (tick limit)") << " input delay=" << host.inputDelay
+        << " bytes/tick=" << (host.ticks > 0 ? host.traffic.bytesSent / static_cast<std::uint64_t>(host.ticks) : 0)
+        << "/" << (join.ticks > 0 ? join.traffic.bytesSent / static_cast<std::uint64_t>(join.ticks) : 0)
+        << " ticks/s=" << static_cast<long long>(host.ticks / seconds) << "\n";
+    run.ticks += host.ticks;
+    ++run.games;
+    run.highestLevel = std::max({run.highestLevel, host.levels[0], host.levels[1]});
+    if (!failure.empty()) {
+      run.failure = "game " + std::to_string(g) + ": " + failure;
+      break;
+    }
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  out << "summary: games=" << run.games << " ticks=" << run.ticks << " highest level=" << run.highestLevel;
+  if (run.seconds > 0) out << " ticks/s=" << static_cast<long long>(run.ticks / run.seconds);
+  out << (options.check ? (run.failure.empty() ? " check=ok" : " check=FAILED") : "") << "\n";
+  if (!run.failure.empty()) out << "check failed at " << run.failure << "\n";
+  return run;
+}
+
+}  // namespace
+
 RunSummary Run(const Options& options, std::ostream& out) {
+  if (options.net) return RunNet(options, out);
   SimHost host;
   auto game = std::make_unique<Game>(host, options.seed);
   StandIn standIn;

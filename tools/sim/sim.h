@@ -21,6 +21,9 @@ struct Options {
   std::int64_t tickLimit = 0;  // per game; 0 = none
   bool check = false;
   std::string tracePath;
+  // A network game: both wells played by the computer's search on two sides of a
+  // lockstep session over loopback, one thread each.
+  bool net = false;
 };
 
 struct GameSummary {

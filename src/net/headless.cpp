@@ -1,0 +1,39 @@
+#include "headless.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace glintrow::net {
+
+void HeadlessHost::BeginTick() {
+  if (beforeTick) beforeTick(tick_);
+  if (!session_.BeginTick(*game_)) {
+    game_->State().GameOver = {true, true};
+    return;
+  }
+  if (afterInputs) afterInputs(tick_);
+  ++tick_;
+}
+
+void HeadlessHost::WaitMs(int ms) {
+  NullHost::WaitMs(ms);
+  if (!paced) {
+    Poll(0);
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  for (auto now = Clock::now(); now < end; now = Clock::now()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+    Poll(static_cast<int>(std::max<long long>(1, left)));
+  }
+}
+
+void HeadlessHost::Poll(int timeoutMs) {
+  session_.Service(timeoutMs);
+  bool paused = false;
+  if (session_.TakePeerPause(paused)) pause = paused;
+  if (session_.Ended() && game_ && !game_->AnyGameOver()) game_->State().GameOver = {true, true};
+}
+
+}  // namespace glintrow::net

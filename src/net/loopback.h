@@ -1,0 +1,60 @@
+// Both sides of a network game in one process, each on its own thread with its
+// own Game and Session, linked over loopback ENet: for the simulator, tests and
+// benchmarks. The computer's search plays both wells through the keys.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/game.h"
+#include "session.h"
+
+namespace glintrow::net {
+
+struct PairOptions {
+  std::uint64_t seed = 1;
+  int difficulty = DifficultyHard;
+  int startLevel = 0;
+  std::int64_t tickLimit = 0;  // both games end after this many ticks; 0 = play out
+  int fixedInputDelay = 0;     // 0: chosen from the measured round trip
+  // The port the joiner connects to, given the host's: a relay may stand between.
+  std::function<std::uint16_t(std::uint16_t hostPort)> route;
+  // Keys pressed on a side (0 host, 1 joiner) before a tick's keys are sent, in
+  // addition to those of the computer's search (when standIns is set).
+  std::function<void(int side, std::uint32_t tick, Session& session)> script;
+  bool standIns = true;
+  // Called after every tick on each side; a text ends that side's game as a failure.
+  std::function<std::string(int side, Game& game)> check;
+  bool recordHashes = true;
+  // The waits take real time, as in a window: for measuring load and traffic.
+  bool paced = false;
+  std::string dumpFolder = ".";
+  int setupTimeoutMs = 20000;
+  int quietLimitMs = QuietLimitMs;
+};
+
+struct SideResult {
+  std::vector<std::uint64_t> tickHashes;  // the state's hash after every tick
+  std::int64_t ticks = 0;
+  std::string endText;   // the session's, if it ended otherwise than by the rules
+  std::string failure;   // from the check
+  std::string setupError;
+  int inputDelay = 0;
+  int roundTripMs = 0;
+  Traffic traffic;
+  double seconds = 0;    // wall time of the game
+  double cpuSeconds = 0; // the thread's CPU time for the game
+  int levels[2] = {};
+  int scores[2] = {};
+  bool gameOver[2] = {};
+};
+
+struct PairResult {
+  SideResult side[2];
+};
+
+PairResult PlayPair(const PairOptions& options);
+
+}  // namespace glintrow::net

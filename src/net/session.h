@@ -1,0 +1,204 @@
+// One side of a network game: the link to the other copy over ENet, the greeting
+// that checks both run the same version, and the lockstep that keeps both games
+// equal. Each side runs both wells; only key presses travel. A key pressed now is
+// applied by both sides at tick now + InputDelay(), and a tick runs only once the
+// other side's keys for it (possibly none) have arrived.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "message.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace glintrow {
+class Game;
+}
+
+namespace glintrow::net {
+
+inline constexpr std::uint16_t DefaultPort = 24610;
+// Ticks between two state hashes: about a second of play.
+inline constexpr int HashInterval = 30;
+// A link that brings nothing for this long is lost.
+inline constexpr int QuietLimitMs = 5000;
+// Either side sends at least this often, so a paused game does not look quiet.
+inline constexpr int KeepAliveMs = 1000;
+// More messages than this in one second, besides keys and hashes, is a flood.
+inline constexpr int MaxMessagesPerSecond = 50;
+
+struct SessionConfig {
+  bool host = true;
+  // Host: the address to listen on ("" = every address). Join: the host to reach.
+  std::string address = "127.0.0.1";
+  std::uint16_t port = DefaultPort;
+  std::string name = "Player";
+  std::string version;  // empty: this program's version
+  // Host only: the game both will play.
+  std::uint64_t seed = 1;
+  int difficulty = 50;
+  int startLevel = 0;
+  // The length of one tick as the game paces it, for choosing the input delay.
+  int tickMs = 32;
+  // Host only: a fixed input delay in ticks instead of one chosen from the round trip.
+  int fixedInputDelay = 0;
+  // Where the file is written when the two games went out of step.
+  std::string dumpFolder = ".";
+  // How long a joining side tries to reach the host.
+  int connectTimeoutMs = 10000;
+  // How long a link may bring nothing before it counts as lost.
+  int quietLimitMs = QuietLimitMs;
+};
+
+enum class Phase {
+  Closed,      // not opened, or opening failed
+  Waiting,     // host: waiting for the other player; join: connecting
+  Greeting,    // connected; versions are being compared and the link measured
+  Ready,       // both agreed on the game (Setup() holds it); no tick has run yet
+  Playing,
+  Ended,       // EndText() says why, when there is something to say
+};
+
+struct Traffic {
+  std::uint64_t bytesSent = 0;      // UDP payload bytes, ENet's headers included
+  std::uint64_t bytesReceived = 0;
+  std::uint64_t packetsSent = 0;
+  std::uint64_t packetsReceived = 0;
+};
+
+// Puts a game into the state both sides start a network game from: nothing left
+// from earlier games, "Two Player" rules, and the host's seed, difficulty and level.
+void PrepareGame(Game& game, const Start& setup);
+
+class Session {
+ public:
+  explicit Session(SessionConfig config);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Starts listening or connecting; false with EndText() when that is not possible.
+  bool Open();
+  // Handles what the network brought, waiting up to timeoutMs for the first of it.
+  void Service(int timeoutMs);
+
+  Phase phase() const { return phase_; }
+  bool Ended() const { return phase_ == Phase::Ended || phase_ == Phase::Closed; }
+  const std::string& EndText() const { return endText_; }
+  // The player this side controls: 0 (left well) for the host, 1 for the joiner.
+  int LocalPlayer() const { return config_.host ? 0 : 1; }
+  const std::string& PeerName() const { return peerName_; }
+  const std::string& LocalName() const { return config_.name; }
+  const Start& Setup() const { return setup_; }
+  int InputDelay() const { return setup_.inputDelay; }
+  // The round trips measured while greeting, in milliseconds (the largest counts).
+  int MeasuredRoundTripMs() const { return rttMs_; }
+  Traffic TrafficSoFar() const;
+  // The file written when the games went out of step; empty otherwise.
+  const std::string& DumpPath() const { return dumpPath_; }
+  // The port the host listens on (useful when the config asked for port 0).
+  std::uint16_t BoundPort() const;
+
+  // ---- The game ----
+  // A key of the local player; it travels with the next tick.
+  void PressKey(Action action);
+  // Runs at the start of every tick: sends the local keys for a later tick, waits
+  // until the other side's keys for this one are in, and applies both players'
+  // keys through game.KeyDown, player 0's first. Compares state hashes once a
+  // second. While it waits it calls idle (or services the network for a moment).
+  // False when the game must end; EndText() says why.
+  bool BeginTick(Game& game, const std::function<void()>& idle = {});
+  // The seed for the next garbage gem: the same sequence on both sides.
+  std::uint64_t NextGarbageSeed();
+  // The local player paused or resumed; the other side does the same.
+  void SendPause(bool paused);
+  // A pause change the other side asked for since the last call, if any.
+  bool TakePeerPause(bool& paused);
+  // The local player stopped the game, or closed the window: tells the other side
+  // and closes the link.
+  void SendStop();
+  void SendQuit();
+  // The player gave up waiting for the other side (Cancel).
+  void Cancel();
+  // The game came to its end by the rules: the link is closed in good order.
+  void FinishGame();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Send(const Message& message);
+  void Handle(const std::uint8_t* data, std::size_t size);
+  void OnConnected(_ENetPeer* peer);
+  void OnHello(const Hello& hello);
+  void OnInput(const Input& input);
+  void OnStateHash(const StateHash& hash);
+  void OnStateDump(const StateDump& dump);
+  void OnPong(const Pong& pong);
+  void SendPing();
+  void CompareHashes();
+  void OutOfStep(std::uint32_t tick);
+  void WriteDump();
+  void Refuse(const std::string& why);
+  void End(const std::string& text);
+  void CloseLink(bool graceful);
+  std::string Who() const { return peerName_.empty() ? std::string("the other player") : peerName_; }
+  int MsSince(Clock::time_point t) const;
+
+  SessionConfig config_;
+  Phase phase_ = Phase::Closed;
+  std::string endText_;
+  _ENetHost* enet_ = nullptr;
+  _ENetPeer* peer_ = nullptr;
+  bool peerGone_ = false;
+  std::string peerName_;
+  Start setup_;
+  bool gotHello_ = false;
+
+  // Measuring the link before the game.
+  int pingsAnswered_ = 0;
+  int rttMs_ = 0;
+  std::uint32_t pingStamp_ = 0;
+  bool pingOut_ = false;
+  Clock::time_point pingSent_;
+
+  Clock::time_point opened_;
+  Clock::time_point lastReceived_;
+  Clock::time_point lastSent_;
+  Clock::time_point floodWindow_;
+  int floodCount_ = 0;
+
+  // The lockstep.
+  std::uint32_t tick_ = 0;  // the next tick to run
+  std::deque<Action> pressed_;  // local keys not yet sent
+  std::deque<std::vector<Action>> localInputs_;   // for ticks from localBase_ on
+  std::deque<std::vector<Action>> remoteInputs_;  // for ticks from remoteBase_ on
+  std::uint32_t localBase_ = 0;
+  std::uint32_t remoteBase_ = 0;
+  std::uint32_t nextRemoteTick_ = 0;
+  std::uint64_t garbageDraws_ = 0;
+  bool peerPauseChanged_ = false;
+  bool peerPaused_ = false;
+  bool paused_ = false;  // either side's pause, as last heard
+
+  struct HashPoint {
+    std::uint32_t tick;
+    std::uint64_t hash;
+    std::string dump;
+  };
+  std::deque<HashPoint> localHashes_;
+  std::deque<StateHash> remoteHashes_;
+  std::uint32_t lastRemoteHashTick_ = 0;
+  bool outOfStep_ = false;
+  std::uint32_t outOfStepTick_ = 0;
+  std::string localDump_;
+  std::string remoteDump_;
+  bool remoteDumpIn_ = false;
+  std::string dumpPath_;
+};
+
+}  // namespace glintrow::net
