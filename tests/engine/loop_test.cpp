@@ -12,6 +12,7 @@ namespace glintrow {
 namespace {
 
 using testing::FakeHost;
+using testing::PutGarbageInFlight;
 using testing::Show;
 
 // Fills well p up to the entry cell with plain gems that nothing clears.
@@ -178,12 +179,7 @@ TEST(GameOver, WhileAGarbageGemFallsTheNextPairWaitsForTheFullWellsTest) {
     FillToEntry(s.Board[0]);
     full = s.Board[0];
     // A gem in flight at the top of an empty column, and the pair just landed.
-    s.Board[0](0, 0) = {.Kind = gkBlock, .Color = gcPink, .Falling = true};
-    s.GarbageFalling[0] = true;
-    s.GarbageCol[0] = 0;
-    s.GarbageRow[0] = 0;
-    s.GarbageColor[0] = gcPink;
-    s.PendingGarbage[0] = 1;
+    PutGarbageInFlight(s, 0, 0, 0, gcPink);
     s.CurrentPair[0].Pivot.Landed = s.CurrentPair[0].Partner.Landed = true;
     queuePos = s.QueuePos[0];
   });

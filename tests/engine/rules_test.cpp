@@ -7,6 +7,7 @@ namespace glintrow {
 namespace {
 
 using testing::FakeHost;
+using testing::PutGarbageInFlight;
 using testing::Show;
 
 TEST(Levels, QuotaOfEachLevelAndBeyondTheTable) {
@@ -200,11 +201,7 @@ TEST(Garbage, ACollapseUnderAGemInFlightLeavesItFallingFromItsRow) {
       ".. .. .. b2 .. .. .. ..",
       ".. .. .. b2 .. .. .. ..",
   });
-  s.GarbageFalling[0] = true;
-  s.GarbageCol[0] = 3;
-  s.GarbageRow[0] = 12;
-  s.GarbageColor[0] = 4;
-  s.PendingGarbage[0] = 1;
+  PutGarbageInFlight(s, 0, 3, 12, 4);
   host.game.ResolveMatches(0);
   EXPECT_EQ(CellText(s.Board[0](3, 12)), "f4") << Show(s.Board[0]);
   host.game.StepGarbage(0);
@@ -227,11 +224,7 @@ TEST(Garbage, ACollapseIntoTheCellOfAGemInFlightPutsItBackAboveTheStack) {
       ".. .. .. b0 .. .. .. ..",
       "p5 .. .. b2 .. .. .. ..",
   });
-  s.GarbageFalling[0] = true;
-  s.GarbageCol[0] = 3;
-  s.GarbageRow[0] = 12;
-  s.GarbageColor[0] = 4;
-  s.PendingGarbage[0] = 1;
+  PutGarbageInFlight(s, 0, 3, 12, 4);
   host.game.ResolveMatches(0);
   EXPECT_EQ(s.GarbageRow[0], 11);
   EXPECT_EQ(CellText(s.Board[0](3, 11)), "f4") << Show(s.Board[0]);
@@ -248,11 +241,7 @@ TEST(Garbage, TheLandingOnTheFloorTouchesNothingElse) {
   FakeHost host;
   GameState& s = host.game.State();
   s.Board[0] = ParseWell({".. .. .. .. f2 .. .. .."});
-  s.GarbageFalling[0] = true;
-  s.GarbageCol[0] = 4;
-  s.GarbageRow[0] = 17;
-  s.GarbageColor[0] = 2;
-  s.PendingGarbage[0] = 1;
+  PutGarbageInFlight(s, 0, 4, 17, 2);
   s.CurrentPair[0].Pivot = {.Col = 3, .Y = 16 * CellSize + 3, .Kind = gkBlock, .Color = gcGreen};
   s.CurrentPair[0].Partner = {.Col = 4, .Y = 16 * CellSize + 3, .Kind = gkWheel, .Color = gcRed, .Frame = 1};
   host.game.AdvancePair(0, 1);
@@ -266,12 +255,7 @@ TEST(Garbage, AWheelTakesAGarbageGemOnlyOnceItHasLanded) {
   FakeHost host;
   GameState& s = host.game.State();
   s.Board[0] = ParseWell({".. .. .. f5 .. .. .. ..", ".. .. .. .. w5 .. .. ..", ".. .. .. b0 b0 .. .. .."});
-  s.Board[0](3, 15).Falling = true;
-  s.GarbageFalling[0] = true;
-  s.GarbageCol[0] = 3;
-  s.GarbageRow[0] = 15;
-  s.GarbageColor[0] = 5;
-  s.PendingGarbage[0] = 1;
+  PutGarbageInFlight(s, 0, 3, 15, 5);
   EXPECT_FALSE(host.game.FindMatches(0));
   host.game.StepGarbage(0);  // drops into row 16 beside the wheel
   EXPECT_FALSE(host.game.FindMatches(0)) << "still in flight";

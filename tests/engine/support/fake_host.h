@@ -184,6 +184,17 @@ class FakeHost : public Host {
   }
 };
 
+// Puts one garbage gem in flight in well p: its cell and the state that follows it,
+// one gem still owed.
+inline void PutGarbageInFlight(GameState& s, int p, int col, int row, int color) {
+  s.Board[p](col, row) = {.Kind = gkBlock, .Color = color, .Falling = true};
+  s.GarbageFalling[p] = true;
+  s.GarbageCol[p] = col;
+  s.GarbageRow[p] = row;
+  s.GarbageColor[p] = color;
+  s.PendingGarbage[p] = 1;
+}
+
 // Prints a well in every build when an assertion on it fails.
 inline std::string Show(const TBoard& board) { return "\n" + WellText(board); }
 
