@@ -52,4 +52,20 @@ inline void WriteFile(const std::string& path, const std::vector<unsigned char>&
   }
 }
 
+// A C++ source that builds bytes into the program as glintrow::<name>[] and <name>Size.
+inline std::vector<unsigned char> BytesAsSource(const std::string& comment, const std::string& name,
+                                                const std::vector<unsigned char>& bytes) {
+  std::string source = "// " + comment + "\n#include <cstddef>\n\nnamespace glintrow {\n\nextern const unsigned char " +
+                       name + "[];\nextern const std::size_t " + name + "Size;\n\nconst unsigned char " + name +
+                       "[] = {";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i % 16 == 0) source += "\n   ";
+    source += ' ';
+    source += std::to_string(bytes[i]);
+    source += ',';
+  }
+  source += "\n};\nconst std::size_t " + name + "Size = sizeof(" + name + ");\n\n}  // namespace glintrow\n";
+  return {source.begin(), source.end()};
+}
+
 }  // namespace glintrow::art

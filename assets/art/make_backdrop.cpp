@@ -83,17 +83,8 @@ int main(int argc, char** argv) {
   const std::vector<unsigned char> jpeg = glintrow::art::EncodeJpeg(rgb, kTile, kTile, 92);
   glintrow::art::WriteFile(argv[1], jpeg);
 
-  std::string source =
-      "// Made by make_backdrop at build time: the backdrop tile as a JPEG file.\n"
-      "#include <cstddef>\n\nnamespace glintrow {\n\nextern const unsigned char kBackdropJpeg[];\n"
-      "extern const std::size_t kBackdropJpegSize;\n\nconst unsigned char kBackdropJpeg[] = {";
-  for (std::size_t i = 0; i < jpeg.size(); ++i) {
-    if (i % 16 == 0) source += "\n   ";
-    source += ' ';
-    source += std::to_string(jpeg[i]);
-    source += ',';
-  }
-  source += "\n};\nconst std::size_t kBackdropJpegSize = sizeof(kBackdropJpeg);\n\n}  // namespace glintrow\n";
-  glintrow::art::WriteFile(argv[2], std::vector<unsigned char>(source.begin(), source.end()));
+  glintrow::art::WriteFile(
+      argv[2], glintrow::art::BytesAsSource("Made by make_backdrop at build time: the backdrop tile as a JPEG file.",
+                                            "kBackdropJpeg", jpeg));
   return 0;
 }

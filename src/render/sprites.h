@@ -1,11 +1,14 @@
 // The gem artwork: twelve sprite sets of 24 x 24 images with a one-bit mask, the
 // backdrop tile behind every window and the colour icons of the quota panels.
-// Everything is drawn once, when a Sprites is made, and never changes afterwards.
+// The sprites were drawn at build time and are built into the program; a Sprites
+// only points at them. Nothing changes afterwards.
 #pragma once
 
 #include <QImage>
 #include <array>
 #include <vector>
+
+#include "render/sprite_art.h"
 
 namespace glintrow {
 
@@ -17,7 +20,7 @@ struct SpriteSet {
 
 class Sprites {
  public:
-  Sprites();  // needs a QGuiApplication
+  Sprites();
 
   SpriteSet ImageListBlocks;                 // 6, by colour
   std::array<SpriteSet, 6> ImageListWheel;   // by colour; 4 each, by frame
@@ -40,9 +43,5 @@ class Sprites {
   QImage backdropTile_;
   std::array<QImage, 6> colorIcons_;
 };
-
-// The game's icon, size x size pixels with soft edges: a pair of plain gems. Drawn for the window
-// and, at build time, for the desktop's menus.
-QImage DrawGameIcon(int size);
 
 }  // namespace glintrow

@@ -68,6 +68,23 @@ TEST_F(SpritesTest, EverySetHasItsCountOfOneBitMaskedImages) {
   }
 }
 
+// The sheet built into the program is what the sprite code draws now, in the same places.
+TEST_F(SpritesTest, TheBuiltInSheetIsTheDrawnOne) {
+  const std::vector<QImage> drawn = DrawSpriteSheet();
+  ASSERT_EQ(static_cast<int>(drawn.size()), SpriteSheetCount);
+  const Sprites& s = S();
+  std::vector<const QImage*> built;
+  for (const QImage& image : s.ImageListBlocks.images) built.push_back(&image);
+  for (const QImage& image : s.ImageListDrip.images) built.push_back(&image);
+  for (const SpriteSet& wheel : s.ImageListWheel)
+    for (const QImage& image : wheel.images) built.push_back(&image);
+  for (const SpriteSet* set : {&s.ImageListDiamond, &s.ImageListIceVert, &s.ImageListIceHorz,
+                               &s.ImageListIceAll})
+    for (const QImage& image : set->images) built.push_back(&image);
+  ASSERT_EQ(built.size(), drawn.size());
+  for (std::size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(*built[i], drawn[i]) << "sprite " << i;
+}
+
 TEST_F(SpritesTest, FramesAndColoursDiffer) {
   for (const auto& [name, set] : AllSets(S())) {
     SCOPED_TRACE(name);

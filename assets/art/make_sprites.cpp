@@ -1,0 +1,33 @@
+// Draws every sprite of the game once, at build time, and writes their pixels as a C++ source
+// that the game builds in: starting the game then costs no drawing.
+//   make_sprites <out.cpp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "jpeg_writer.h"
+#include "render/sprite_art.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_sprites <out.cpp>\n");
+    return 2;
+  }
+  std::vector<unsigned char> bytes;
+  for (const QImage& sprite : glintrow::DrawSpriteSheet()) {
+    if (sprite.format() != QImage::Format_ARGB32_Premultiplied || sprite.width() != glintrow::CellSize ||
+        sprite.height() != glintrow::CellSize) {
+      std::fprintf(stderr, "make_sprites: a sprite is not 24 x 24 premultiplied ARGB32\n");
+      return 1;
+    }
+    for (int y = 0; y < sprite.height(); ++y) {
+      const uchar* line = sprite.constScanLine(y);
+      bytes.insert(bytes.end(), line, line + sprite.width() * 4);
+    }
+  }
+  glintrow::art::WriteFile(
+      argv[1], glintrow::art::BytesAsSource(
+                   "Made by make_sprites at build time: every sprite's pixels, in sheet order.",
+                   "kSpriteSheet", bytes));
+  return 0;
+}

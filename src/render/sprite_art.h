@@ -1,0 +1,30 @@
+// Draws the gem artwork: every sprite of the game, 24 x 24 with a one-bit mask, and the
+// game's icon. The game itself never draws sprites: the sheet is drawn at build time and
+// built into the program (see Sprites); the icon is drawn for the window and the desktop.
+#pragma once
+
+#include <QImage>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace glintrow {
+
+// Where each set lies in the sheet: sets one after the other, wheels by colour, then frame.
+inline constexpr int SheetBlocks = 0;                                    // 6, by colour
+inline constexpr int SheetDrips = SheetBlocks + ColorCount;              // 6, by colour
+inline constexpr int SheetWheels = SheetDrips + ColorCount;              // 6 x 4
+inline constexpr int SheetDiamond = SheetWheels + ColorCount * AnimationFrames;  // 4
+inline constexpr int SheetIceVert = SheetDiamond + AnimationFrames;      // 4
+inline constexpr int SheetIceHorz = SheetIceVert + AnimationFrames;      // 4
+inline constexpr int SheetIceAll = SheetIceHorz + AnimationFrames;       // 4
+inline constexpr int SpriteSheetCount = SheetIceAll + AnimationFrames;
+
+// Every sprite in sheet order, QImage::Format_ARGB32_Premultiplied, alpha 0 or 255.
+std::vector<QImage> DrawSpriteSheet();
+
+// The game's icon, size x size pixels with soft edges: a pair of plain gems. Drawn for the window
+// and, at build time, for the desktop's menus.
+QImage DrawGameIcon(int size);
+
+}  // namespace glintrow
