@@ -6,6 +6,7 @@
 // pixels; then leaves the last copy at the menu for `idle seconds` (default 20) and prints
 // its CPU share and resident memory. Run it on a display whose root is black, e.g.
 //   Xvfb :99 -br -screen 0 1024x768x24 &  DISPLAY=:99 build/bench/app_startup
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -50,7 +51,10 @@ double CpuSeconds(pid_t pid) {
 std::string StatusLine(pid_t pid, const std::string& key) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind(key + ":", 0) == 0) return line.substr(key.size() + 1);
+    if (line.rfind(key + ":", 0) == 0) {
+      const auto first = line.find_first_not_of(" \t", key.size() + 1);
+      return first == std::string::npos ? "?" : line.substr(first);
+    }
   return "?";
 }
 
@@ -75,6 +79,12 @@ bool Painted(xcb_connection_t* x, xcb_window_t window, int px, int py) {
 pid_t Launch(const std::string& game) {
   const pid_t pid = fork();
   if (pid == 0) {
+    // The game's own messages would mix with the figures.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
     execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
     std::_Exit(127);
   }

@@ -8,11 +8,24 @@
 
 namespace glintrow {
 
+namespace {
+
+// How long the output stays open after the last request, and between looks while
+// something still sounds.
+constexpr int kRestAfterMs = 3000;
+
+}  // namespace
+
 GameSound::GameSound(QObject* receiver, std::function<void(bool)> notify)
     : device_(std::make_unique<AudioDevice>()),
       effects_(std::make_unique<SoundEffects>(*device_)),
       player_(std::make_unique<MediaPlayer>(*device_)),
       guiThread_(std::this_thread::get_id()) {
+  restTimer_.setSingleShot(true);
+  restTimer_.setTimerType(Qt::VeryCoarseTimer);
+  restTimer_.setInterval(kRestAfterMs);
+  QObject::connect(&restTimer_, &QTimer::timeout, [this] { RestWhenSilent(); });
+  restTimer_.start();
   QPointer<QObject> target(receiver);
   player_->SetOnNotify([this, target, notify] {
     // A request cut short by our own stop, seek, close or new play is reported
@@ -30,6 +43,7 @@ GameSound::GameSound(QObject* receiver, std::function<void(bool)> notify)
 }
 
 GameSound::~GameSound() {
+  restTimer_.stop();
   player_->SetOnNotify({});
   player_.reset();
   effects_.reset();
@@ -37,7 +51,16 @@ GameSound::~GameSound() {
 }
 
 void GameSound::PlaySoundEffect(const std::string& fileName) {
+  restTimer_.start();
   effects_->PlaySoundEffect(AppFile(QString::fromStdString(fileName)).toStdString());
+}
+
+void GameSound::RestWhenSilent() {
+  if (effects_->IsPlaying() || !player_->IsSilent()) {
+    restTimer_.start();
+    return;
+  }
+  device_->Rest();
 }
 
 std::string GameSound::TuneName(int level) {
@@ -47,6 +70,7 @@ std::string GameSound::TuneName(int level) {
 }
 
 void GameSound::StartLevelTune(int level) {
+  restTimer_.start();
   player_->Close();
   player_->Open(AppFile(QString::fromStdString(TuneName(level))).toStdString());
   player_->Play();

@@ -1,9 +1,13 @@
 // The window's sound: effects played at once and the level tune with its player.
 // The tune loops by restarting itself when its play request ends at the end of
 // the tune; the end is reported on the GUI thread, through the event queue.
+// A few seconds after the last sound has died away the output rests, so a game
+// at the menu or played in silence costs no CPU for sound; the next effect or
+// tune opens it again.
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +57,10 @@ class GameSound {
   std::unique_ptr<SoundEffects> effects_;
   std::unique_ptr<MediaPlayer> player_;
   std::thread::id guiThread_;
+  QTimer restTimer_;
+
+  // Rests the output once nothing sounds; asks again later while something does.
+  void RestWhenSilent();
 };
 
 }  // namespace glintrow

@@ -34,8 +34,38 @@ AudioDevice::AudioDevice(const std::string& fallbackDriver) {
 
 AudioDevice::~AudioDevice() {
   if (!open_) return;
-  Mix_CloseAudio();
+  if (!resting_) Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioDevice::Rest() {
+  if (!open_ || resting_) return;
+  Mix_CloseAudio();
+  resting_ = true;
+}
+
+bool AudioDevice::Wake() {
+  if (!open_ || !resting_) return false;
+  resting_ = false;
+  std::string error;
+  if (!OpenMixer(error)) {
+    open_ = false;
+    openError_ = error;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+bool AudioDevice::OpenMixer(std::string& error) {
+  // No changes allowed: SDL converts to the device, so the music hook always gets
+  // 16-bit stereo at 44.1 kHz.
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
+    error = Mix_GetError();
+    return false;
+  }
+  Mix_AllocateChannels(1);  // one effect at a time
+  return true;
 }
 
 bool AudioDevice::TryOpen(std::string& error) {
@@ -43,14 +73,10 @@ bool AudioDevice::TryOpen(std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  // No changes allowed: SDL converts to the device, so the music hook always gets
-  // 16-bit stereo at 44.1 kHz.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
-    error = Mix_GetError();
+  if (!OpenMixer(error)) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_AllocateChannels(1);  // one effect at a time
   int rate = 0;
   Uint16 format = 0;
   int channels = 0;

@@ -31,10 +31,20 @@ class AudioDevice {
   const std::string& OpenError() const { return openError_; }
   int SampleRate() const { return rate_; }
 
+  // Closes the output while nothing sounds, so no sound thread keeps waking the CPU. What
+  // was loaded stays loaded; Wake() opens the output again on the same driver.
+  void Rest();
+  // Opens the output again after Rest(); does nothing when it is open. Whatever is about
+  // to sound calls it first. True when the output was reopened by this call.
+  bool Wake();
+  bool IsResting() const { return resting_; }
+
  private:
   bool TryOpen(std::string& error);
+  bool OpenMixer(std::string& error);
 
   bool open_ = false;
+  bool resting_ = false;
   bool silent_ = false;
   std::string driver_;
   std::string fallbackReason_;

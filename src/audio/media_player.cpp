@@ -58,6 +58,12 @@ struct MediaPlayer::Impl {
 
   Impl(AudioDevice& d, std::string font) : device(d), soundFontPath(std::move(font)) {}
 
+  // Opens a resting output again and hooks the music into it. Never with the lock held:
+  // hooking takes the audio thread's lock, under which the hook takes ours.
+  void WakeOutput() {
+    if (device.Wake()) Mix_HookMusic(&Impl::MusicHook, this);
+  }
+
   // Runs on the audio thread for every buffer of output; the buffer holds silence on entry.
   static void MusicHook(void* data, Uint8* stream, int length) {
     Impl* self = static_cast<Impl*>(data);
@@ -159,7 +165,8 @@ MediaPlayer::MediaPlayer(AudioDevice& device, std::string soundFontPath)
 
 MediaPlayer::~MediaPlayer() {
   // Unhooking takes the audio lock, so once it returns the hook never runs again.
-  if (impl_->hooked) Mix_HookMusic(nullptr, nullptr);
+  if (impl_->hooked && impl_->device.IsOpen() && !impl_->device.IsResting())
+    Mix_HookMusic(nullptr, nullptr);
   if (impl_->loading.valid()) impl_->synth = impl_->loading.get();
   if (impl_->player != nullptr) delete_fluid_player(impl_->player);
   impl_->synth.Free();
@@ -185,6 +192,7 @@ void MediaPlayer::Open(const std::string& fullPath) {
     throw MediaPlayerError("Cannot play the music file \"" + fullPath + "\": it holds no music.");
   }
   impl_->EnsureSynth();
+  impl_->WakeOutput();
 
   std::lock_guard lock(impl_->mutex);
   if (impl_->synth.synth == nullptr) throw MediaPlayerError(impl_->synth.error);
@@ -217,6 +225,7 @@ void MediaPlayer::Close() {
 void MediaPlayer::Play() {
   std::function<void()> superseded;
   std::function<void()> finished;
+  impl_->WakeOutput();
   {
     std::lock_guard lock(impl_->mutex);
     if (impl_->mode == TMPModes::mpNotReady) return;
@@ -266,6 +275,7 @@ void MediaPlayer::PauseToggle() {
 }
 
 void MediaPlayer::Resume() {
+  impl_->WakeOutput();
   {
     std::lock_guard lock(impl_->mutex);
     if (impl_->mode == TMPModes::mpNotReady) return;
@@ -290,6 +300,12 @@ void MediaPlayer::SeekToStart() {
     impl_->mode = TMPModes::mpStopped;
   }
   if (notify) notify();
+}
+
+bool MediaPlayer::IsSilent() const {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->mode == TMPModes::mpPlaying) return false;
+  return impl_->synth.synth == nullptr || fluid_synth_get_active_voice_count(impl_->synth.synth) == 0;
 }
 
 TMPModes MediaPlayer::Mode() const {

@@ -87,6 +87,8 @@ class MediaPlayer {
   void Resume();
   // Stops and goes back to the start of the tune.
   void SeekToStart();
+  // Nothing plays and no released note still rings: the output may rest.
+  bool IsSilent() const;
 
   TMPModes Mode() const;
   // The file last opened successfully; empty when none is open.

@@ -22,7 +22,8 @@ SoundEffects::SoundEffects(AudioDevice& device) : device_(device) {
 
 SoundEffects::~SoundEffects() {
   if (!device_.IsOpen()) return;
-  Mix_HaltChannel(-1);  // no chunk may be freed while the mixer still reads it
+  // No chunk may be freed while the mixer still reads it; a resting output reads none.
+  if (!device_.IsResting()) Mix_HaltChannel(-1);
   for (auto& [path, chunk] : cache_) Mix_FreeChunk(chunk);
   if (standIn_ != nullptr) Mix_FreeChunk(standIn_);
 }
@@ -42,6 +43,7 @@ Mix_Chunk* SoundEffects::Load(const std::string& fullPath) {
 }
 
 void SoundEffects::PlaySoundEffect(const std::string& fullPath) {
+  device_.Wake();
   if (!device_.IsOpen()) return;
   Mix_Chunk* chunk = Load(fullPath);
   lastWasStandIn_ = chunk == nullptr;
@@ -52,7 +54,7 @@ void SoundEffects::PlaySoundEffect(const std::string& fullPath) {
 }
 
 bool SoundEffects::IsPlaying() const {
-  return device_.IsOpen() && Mix_Playing(kEffectChannel) != 0;
+  return device_.IsOpen() && !device_.IsResting() && Mix_Playing(kEffectChannel) != 0;
 }
 
 }  // namespace glintrow

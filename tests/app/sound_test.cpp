@@ -192,6 +192,25 @@ TEST_F(SoundWindowTest, AMissingTuneIsReportedOnceAndTheGameGoesOn) {
   EXPECT_EQ(window.lbLevel[1]->text(), QStringLiteral("1"));
 }
 
+// At the menu nothing sounds, so the output rests and the sound thread stops waking;
+// the next effect opens it again and is heard.
+TEST_F(SoundWindowTest, TheOutputRestsWhileSilentAndTheNextEffectWakesIt) {
+  TfrmMain& window = Window();
+  Spin(0);
+  bool rested = false;
+  QEventLoop loop;
+  testing::WhenTrue(&window, [&] { return window.Sound().Device().IsResting(); },
+                    [&] {
+                      rested = window.Sound().Device().IsResting();
+                      window.Sound().PlaySoundEffect("DROP.WAV");
+                      loop.quit();
+                    });
+  loop.exec();
+  ASSERT_TRUE(rested);
+  EXPECT_FALSE(window.Sound().Device().IsResting());
+  EXPECT_TRUE(window.Sound().Effects().IsPlaying());
+}
+
 TEST_F(SoundWindowTest, SoundOffKeepsEveryEffectSilent) {
   TfrmMain& window = Window();
   window.Sound1->trigger();

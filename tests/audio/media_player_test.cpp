@@ -200,6 +200,27 @@ TEST_F(MediaPlayerTest, SeekToStartAndPlayLoopsTheTune) {
   EXPECT_EQ(player.Mode(), TMPModes::mpStopped);
 }
 
+// The output rests while the game is silent; what plays next wakes it, and the tune then
+// plays to its end as always (its end is found by the hook, so the hook is back too).
+TEST_F(MediaPlayerTest, ATuneAfterTheOutputRestedPlaysToItsEnd) {
+  player.Open(ShortTune());
+  EXPECT_TRUE(player.IsSilent());
+  device.Rest();
+  ASSERT_TRUE(device.IsResting());
+  player.Play();
+  EXPECT_FALSE(device.IsResting());
+  EXPECT_FALSE(player.IsSilent());
+  ASSERT_TRUE(notified.WaitFor(1, 5s));
+  EXPECT_EQ(player.Mode(), TMPModes::mpStopped);
+
+  // Resting between the opening and the playing of a tune, and twice over.
+  player.Open(ShortTune());
+  device.Rest();
+  device.Rest();
+  player.Resume();  // stopped: plays
+  ASSERT_TRUE(notified.WaitFor(2, 5s));
+}
+
 TEST_F(MediaPlayerTest, PlayAtTheEndEndsAtOnce) {
   player.Open(ShortTune());
   player.Play();

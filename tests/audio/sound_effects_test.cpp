@@ -93,6 +93,20 @@ TEST(SoundEffects, ANewEffectCutsOffTheOneStillPlaying) {
   EXPECT_FALSE(effects.IsPlaying());
 }
 
+TEST(AudioDevice, RestsUntilTheNextEffectWithEverythingStillLoaded) {
+  AudioDevice device;
+  SoundEffects effects(device);
+  effects.PlaySoundEffect(GameFile("CLAP.WAV"));
+  device.Rest();
+  EXPECT_TRUE(device.IsResting());
+  EXPECT_FALSE(effects.IsPlaying());
+  effects.PlaySoundEffect(GameFile("CLAP.WAV"));  // the decoded copy, played again
+  EXPECT_FALSE(device.IsResting());
+  EXPECT_TRUE(effects.IsPlaying());
+  EXPECT_EQ(effects.CachedCount(), 1u);
+  device.Rest();  // and destroyed while resting
+}
+
 TEST(AudioDevice, FallsBackOnTheSilentDriverWhenTheDefaultOneFails) {
   DriverVariable driver("no-such-driver");
   AudioDevice device;
