@@ -32,8 +32,9 @@ void OnTerminate(int) {
 
 const char* DesktopAppId() { return GLINTROW_APP_ID; }
 
-void SetDesktopIdentity() {
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(GLINTROW_APP_ID));
+void SetDesktopIdentity() { QGuiApplication::setDesktopFileName(QString::fromLatin1(GLINTROW_APP_ID)); }
+
+void SetWindowIcon() {
   QIcon icon;
   for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(DrawGameIcon(size)));
   QGuiApplication::setWindowIcon(icon);

@@ -9,9 +9,11 @@ namespace glintrow {
 // The desktop file's id (io.github.glintrow.Glintrow), as the menu entry and icons are named.
 const char* DesktopAppId();
 
-// The window icon (drawn by the sprite code) and the desktop file name, so task bars show the
-// game's own icon and match its windows to the menu entry. Needs a QGuiApplication.
+// The desktop file name, so task bars match the game's windows to its menu entry.
 void SetDesktopIdentity();
+// The game's own icon (drawn by the sprite code) on every window. Drawing it takes a few
+// milliseconds, so the game sets it once its window is up. Needs a QGuiApplication.
+void SetWindowIcon();
 
 // SIGTERM (a logout, `kill`) closes `window` as its close box does, so the settings are saved
 // and the program ends normally. Call once, before the event loop runs.

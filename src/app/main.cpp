@@ -1,6 +1,5 @@
 // Glintrow: two wells of falling gem pairs in one window.
 #include <QApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,13 +39,18 @@ int main(int argc, char** argv) {
   glintrow::InstallFontSubstitutions();
   glintrow::TfrmMain window;
   glintrow::CloseOnTerminate(&window);
+  // Once the window is on the screen: the icon, the sound font (loaded in the background)
+  // and the gamepads (opening SDL's controllers takes 20-30 ms) need not hold up its first
+  // sight, nor compete with it for the cores.
+  window.AfterFirstPaint([&window] {
+    glintrow::SetWindowIcon();
+    window.Sound().MediaPlayer1().Preload();
+    window.Input().StartPads();
+  });
   window.show();
   // The game still plays; the player learns why nothing is kept.
   if (const std::string problem = glintrow::SavingProblem(); !problem.empty()) {
     glintrow::ShowErrorBox(&window, problem);
   }
-  // Gamepads once the window is up: opening SDL's controllers takes 20-30 ms, which
-  // need not hold up the first paint.
-  QTimer::singleShot(250, &window, [&window] { window.Input().StartPads(); });
   return QApplication::exec();
 }

@@ -14,9 +14,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "app/controls.h"
 #include "app/controls_dialog.h"
@@ -29,7 +31,6 @@
 #include "app/lose.h"
 #include "app/paths.h"
 #include "app/top10.h"
-#include "app/twowin.h"
 #include "app/win.h"
 #include "store/settings.h"
 
@@ -49,11 +50,14 @@ class Backdrop : public QWidget {
   Backdrop(QWidget* parent, const QImage& tile) : QWidget(parent), tile_(tile) {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
+  std::function<void()> afterFirstPaint;
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     TileBackdrop(painter, window()->frameGeometry().size(), tile_);
+    // The window's pixels are flushed once this paint returns; the work runs after that.
+    if (afterFirstPaint) QTimer::singleShot(0, this, std::exchange(afterFirstPaint, {}));
   }
 
  private:
@@ -161,16 +165,8 @@ TfrmMain::TfrmMain(QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   FormCreate();
-  // The dialogs, in the order of start-up; the Top 10 dialog loads the table.
-  const QImage& tile = sprites_->BackdropTile();
-  frmTop10_ = new TfrmTop10(SettingsPath(), tile, this);
-  frmAbout_ = new TfrmAbout(*sprites_, this);
-  frmStartGame_ = new TfrmStartGame(game_->State(), sprites_->BackdropTile(), this);
-  frmLose_ = new TfrmLose(tile, this);
-  frmWin_ = new TfrmWin(tile, this);
-  Form1_ = new TForm1(tile, this);
-  frmHow2Play_ = new TfrmHow2Play(tile, this);
-  frmControls_ = new TfrmControls(tile, PlatformHasKeyPositions(), this);
+  // The dialogs are made when first needed (see the accessors below): making them all
+  // here would hold up the window's first sight by tens of milliseconds.
   input_->SetBindings(ReadBindings(SettingsPath()));
   if (QCoreApplication::instance()) {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -183,6 +179,47 @@ TfrmMain::TfrmMain(QWidget* parent)
 TfrmMain::~TfrmMain() {
   // FormDestroy
   renderer_->FreeBuffers();
+}
+
+TfrmStartGame& TfrmMain::startGameDialog() {
+  if (!frmStartGame_) frmStartGame_ = new TfrmStartGame(game_->State(), sprites_->BackdropTile(), this);
+  return *frmStartGame_;
+}
+
+// Loads the table when made.
+TfrmTop10& TfrmMain::top10Dialog() {
+  if (!frmTop10_) frmTop10_ = new TfrmTop10(SettingsPath(), sprites_->BackdropTile(), this);
+  return *frmTop10_;
+}
+
+TfrmControls& TfrmMain::controlsDialog() {
+  if (!frmControls_)
+    frmControls_ = new TfrmControls(sprites_->BackdropTile(), PlatformHasKeyPositions(), this);
+  return *frmControls_;
+}
+
+TfrmWin& TfrmMain::winDialog() {
+  if (!frmWin_) frmWin_ = new TfrmWin(sprites_->BackdropTile(), this);
+  return *frmWin_;
+}
+
+TfrmLose& TfrmMain::loseDialog() {
+  if (!frmLose_) frmLose_ = new TfrmLose(sprites_->BackdropTile(), this);
+  return *frmLose_;
+}
+
+TfrmAbout& TfrmMain::aboutDialog() {
+  if (!frmAbout_) frmAbout_ = new TfrmAbout(*sprites_, this);
+  return *frmAbout_;
+}
+
+TfrmHow2Play& TfrmMain::howToPlayDialog() {
+  if (!frmHow2Play_) frmHow2Play_ = new TfrmHow2Play(sprites_->BackdropTile(), this);
+  return *frmHow2Play_;
+}
+
+void TfrmMain::AfterFirstPaint(std::function<void()> work) {
+  static_cast<Backdrop*>(client_)->afterFirstPaint = std::move(work);
 }
 
 void TfrmMain::BuildMenu() {
@@ -399,6 +436,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!key->isAutoRepeat()) input_->KeyRelease(key->key(), key->nativeScanCode(), false);
   }
+  // A box takes the keyboard as it opens: the keys held now get no release here. The
+  // window hears of its lost activation only later, when the window system says so.
+  if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isModal())
+    input_->ReleaseKeyboard();
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -605,64 +647,64 @@ void TfrmMain::MediaPlayer1Notify(bool naturalEnd) {
 
 bool TfrmMain::ShowStartDialog() {
   if (quitting_) return false;
-  frmStartGame_->exec();
+  startGameDialog().exec();
   Reactivate();
   // The window may have been closed while the dialog was up; Start then starts no
   // game, which would run on in a closed window without ever waiting.
-  if (quitting_ || frmStartGame_->Tag() != 1) return false;
+  if (quitting_ || startGameDialog().Tag() != 1) return false;
   // A new game: the last two-player game's result goes.
   lbPlayer[0]->hide();
   lbPlayer[1]->hide();
   return true;
 }
 
-int TfrmMain::LowestTopScore() { return frmTop10_->Table().Rows().back().Score; }
+int TfrmMain::LowestTopScore() { return top10Dialog().Table().Rows().back().Score; }
 
 std::string TfrmMain::ShowCongratulations() {
   // Closed with its close box, the dialog keeps the name it had.
   if (!quitting_) {
-    frmWin_->exec();
+    winDialog().exec();
     Reactivate();
   }
-  return frmWin_->PlayerName();
+  return winDialog().PlayerName();
 }
 
 // A failed save throws: the game's end stops here and the Top 10 is not shown.
 void TfrmMain::AddScore(const std::string& name, int level, int score) {
-  frmTop10_->AddScore(name, level, score);
+  top10Dialog().AddScore(name, level, score);
 }
 
 void TfrmMain::ShowTop10() {
   if (quitting_) return;
-  frmTop10_->exec();
+  top10Dialog().exec();
   Reactivate();
 }
 
 void TfrmMain::ShowGameOverDialog() {
   if (quitting_) return;
-  frmLose_->exec();
+  loseDialog().exec();
   Reactivate();
 }
 
 void TfrmMain::Top101Click() { ShowTop10(); }
 
 void TfrmMain::HowToPlayer1Click() {
-  frmHow2Play_->exec();
+  howToPlayDialog().exec();
   Reactivate();
 }
 
 void TfrmMain::Controls1Click() {
-  frmControls_->SetBindings(input_->Bindings());
-  const int result = frmControls_->exec();
+  controlsDialog().SetBindings(input_->Bindings());
+  const int result = controlsDialog().exec();
   Reactivate();
   if (result != QDialog::Accepted) return;
   // The keys work at once; a failed save is reported and they stay for this run.
-  input_->SetBindings(frmControls_->Bindings());
-  WriteBindings(SettingsPath(), frmControls_->Bindings());
+  input_->SetBindings(controlsDialog().Bindings());
+  WriteBindings(SettingsPath(), controlsDialog().Bindings());
 }
 
 void TfrmMain::About1Click() {
-  frmAbout_->exec();
+  aboutDialog().exec();
   Reactivate();
 }
 

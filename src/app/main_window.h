@@ -32,7 +32,6 @@ class TfrmTop10;
 class TfrmAbout;
 class TfrmLose;
 class TfrmWin;
-class TForm1;
 class TfrmHow2Play;
 class TfrmControls;
 
@@ -48,11 +47,19 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   Game& game() { return *game_; }
   GameState& state() { return game_->State(); }
   BoardRenderer& renderer() { return *renderer_; }
-  TfrmStartGame& startGameDialog() { return *frmStartGame_; }
-  TfrmTop10& top10Dialog() { return *frmTop10_; }
+  // The dialogs, each made on first use.
+  TfrmStartGame& startGameDialog();
+  TfrmTop10& top10Dialog();
   GameSound& Sound() { return *sound_; }
   GameInput& Input() { return *input_; }
-  TfrmControls& controlsDialog() { return *frmControls_; }
+  TfrmControls& controlsDialog();
+  TfrmWin& winDialog();
+  TfrmLose& loseDialog();
+  TfrmAbout& aboutDialog();
+  TfrmHow2Play& howToPlayDialog();
+  // Runs `work` once, just after the window's first paint has reached the screen: what
+  // need not hold up the first sight of the window waits for it. Call before show().
+  void AfterFirstPaint(std::function<void()> work);
   // True once the window has closed or the application is quitting: every wait
   // returns at once from then on.
   bool Quitting() const { return quitting_; }
@@ -194,7 +201,6 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   TfrmAbout* frmAbout_ = nullptr;
   TfrmLose* frmLose_ = nullptr;
   TfrmWin* frmWin_ = nullptr;  // holds the player name
-  TForm1* Form1_ = nullptr;    // made, never shown
   TfrmHow2Play* frmHow2Play_ = nullptr;
   TfrmControls* frmControls_ = nullptr;
   std::unique_ptr<GameInput> input_;

@@ -156,11 +156,19 @@ struct MediaPlayer::Impl {
 MediaPlayer::MediaPlayer(AudioDevice& device, std::string soundFontPath)
     : impl_(std::make_unique<Impl>(device, std::move(soundFontPath))) {
   if (!device.IsOpen()) return;
-  int rate = device.SampleRate();
-  std::string font = impl_->soundFontPath;
-  impl_->loading = std::async(std::launch::async, [font, rate] { return LoadMusicSynth(font, rate); });
   Mix_HookMusic(&Impl::MusicHook, impl_.get());
   impl_->hooked = true;
+}
+
+void MediaPlayer::Preload() {
+  if (!impl_->device.IsOpen() || impl_->loading.valid()) return;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->synth.synth != nullptr) return;
+  }
+  int rate = impl_->device.SampleRate();
+  std::string font = impl_->soundFontPath;
+  impl_->loading = std::async(std::launch::async, [font, rate] { return LoadMusicSynth(font, rate); });
 }
 
 MediaPlayer::~MediaPlayer() {

@@ -39,8 +39,8 @@ const char* DefaultSoundFontPath();
 // Plays Standard MIDI Files through FluidSynth's own MIDI player, rendered into the
 // AudioDevice's output by SDL2_mixer's music hook.
 //
-// The sound font is loaded once, on a background thread that starts with the object, so
-// neither start-up nor Open waits for it (Open waits only if it is still loading).
+// The sound font is loaded once: on a background thread from Preload() on, so Open need not
+// wait for it (it waits only if it is still loading), or by the first Open itself.
 //
 // Every operation is meant for the user-interface thread; each returns quickly (the audio
 // thread holds the player's lock for about a millisecond per buffer at most). Operations
@@ -66,6 +66,10 @@ class MediaPlayer {
   ~MediaPlayer();
   MediaPlayer(const MediaPlayer&) = delete;
   MediaPlayer& operator=(const MediaPlayer&) = delete;
+
+  // Starts loading the sound font in the background, so the first Open() need not wait
+  // for it. Without it the first Open() loads the font itself.
+  void Preload();
 
   // Opens a MIDI file (closing any open tune first) and leaves it stopped at its start.
   // Throws MediaPlayerError when the file is missing, unreadable, no regular file (a FIFO
