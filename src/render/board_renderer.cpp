@@ -37,6 +37,7 @@ void BoardRenderer::CreateBuffers(int p) {
   bmpNext[p] = QImage(NextWidth, NextHeight, kBufferFormat);
   bmpNext[p].fill(Qt::black);
   bmpSlide[p] = QImage();
+  nextShown_[p].reset();
 }
 
 void BoardRenderer::FreeBuffers() {
@@ -45,6 +46,7 @@ void BoardRenderer::FreeBuffers() {
     bmpView[p] = QImage();
     bmpNext[p] = QImage();
     bmpSlide[p] = QImage();
+    nextShown_[p].reset();
   }
 }
 
@@ -63,8 +65,18 @@ void BoardRenderer::SetSlide(int p, const QImage& picture) {
 void BoardRenderer::RedrawWell(int p) {
   ComposeWell(p);
   if (screen_) screen_->PresentWell(p);
+  // The preview changes only with a new pair: presenting the same pixels again each
+  // tick would cost a paint and a flush to the screen for nothing.
+  const NextShown shown = ShownIn(state_.NextPair[p]);
+  if (nextShown_[p] == shown) return;
   DrawNextPair(p);
+  nextShown_[p] = shown;
   if (screen_) screen_->PresentNext(p);
+}
+
+BoardRenderer::NextShown BoardRenderer::ShownIn(const TPair& pair) {
+  return {pair.Partner.Kind, pair.Partner.Color, pair.Partner.Frame,
+          pair.Pivot.Kind,   pair.Pivot.Color,   pair.Pivot.Frame};
 }
 
 void BoardRenderer::ComposeWell(int p) {
@@ -79,46 +91,54 @@ void BoardRenderer::ComposeWell(int p) {
 
 void BoardRenderer::DrawBackground(int p) {
   const QImage& slide = bmpSlide[p];
-  QImage& view = bmpView[p];
-  QImage& window = bmpWindow[p];
-  const int w = slide.width();
   // Each picture wraps at its own width, so a narrow picture never makes a wide one
   // jump back; a well without a picture leaves the counter alone.
-  const int x = w > 0 ? ScrollOffset(state_.TickCounter, w) : 0;
+  const int w = slide.width();
+  backgroundOffset_[p] = w > 0 ? ScrollOffset(state_.TickCounter, w) : 0;
+  // The clean background is only read by the clear animation: it is made from the
+  // picture when asked for, so a redraw copies the picture's pixels once.
+  viewCurrent_[p] = false;
+  CopyBackground(p, bmpWindow[p]);
+}
 
-  if (w == 0 || slide.height() < WellHeight) view.fill(Qt::black);
-  int rows = 0;
-  if (w > 0) {
-    // The view is the picture from column x on; past the picture's right edge it
+void BoardRenderer::CopyBackground(int p, QImage& target) const {
+  const QImage& slide = bmpSlide[p];
+  const int w = slide.width();
+  const int rows = w > 0 ? std::min(slide.height(), WellHeight) : 0;
+  if (rows > 0) {
+    // The well shows the picture from column x on; past the picture's right edge it
     // goes on from its left edge, as often as a narrow picture needs.
     std::array<std::pair<int, int>, 2 + WellWidth> pieces{};  // (from, width)
     int count = 0;
-    for (int to = 0, from = x; to < WellWidth; from = 0) {
+    for (int to = 0, from = backgroundOffset_[p]; to < WellWidth; from = 0) {
       const int width = std::min(w - from, WellWidth - to);
       if (width > 0) pieces[count++] = {from, width};
       to += width;
     }
-    rows = std::min(slide.height(), WellHeight);
     const auto slideStride = slide.bytesPerLine();
-    const auto viewStride = view.bytesPerLine();
-    const auto windowStride = window.bytesPerLine();
+    const auto targetStride = target.bytesPerLine();
     const uchar* slideBits = slide.constBits();
-    uchar* viewBits = view.bits();
-    uchar* windowBits = window.bits();
-    // Row by row, so the window copies each view row while it is still in the cache.
+    uchar* targetBits = target.bits();
     for (int y = 0; y < rows; ++y) {
       const uchar* src = slideBits + y * slideStride;
-      uchar* row = viewBits + y * viewStride;
-      uchar* dst = row;
+      uchar* dst = targetBits + y * targetStride;
       for (int i = 0; i < count; ++i) {
         std::memcpy(dst, src + pieces[i].first * 4, static_cast<std::size_t>(pieces[i].second) * 4);
         dst += pieces[i].second * 4;
       }
-      std::memcpy(windowBits + y * windowStride, row, WellWidth * 4);
     }
   }
+  // Below a picture that is not as high as the well, and with no picture at all: black.
   for (int y = rows; y < WellHeight; ++y)
-    std::memcpy(window.scanLine(y), view.constScanLine(y), WellWidth * 4);
+    std::fill_n(reinterpret_cast<QRgb*>(target.scanLine(y)), WellWidth, qRgb(0, 0, 0));
+}
+
+const QImage& BoardRenderer::View(int p) const {
+  if (!viewCurrent_[p] && !bmpView[p].isNull()) {
+    CopyBackground(p, bmpView[p]);
+    viewCurrent_[p] = true;
+  }
+  return bmpView[p];
 }
 
 void BoardRenderer::DrawCell(int p, int col, int row) {
@@ -150,7 +170,7 @@ void BoardRenderer::DrawNextPair(int p) {
 
 void BoardRenderer::ShrinkCell(int p, int col, int row, int step) {
   QImage& window = bmpWindow[p];
-  const QImage& view = bmpView[p];
+  const QImage& view = View(p);
   if (window.isNull() || step < 0 || step >= ShrinkSteps) return;
   const QRect cell = CellRect(col, row);
   if (!window.rect().contains(cell)) return;

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -59,7 +60,8 @@ class BoardRenderer {
   // already that high; pictures narrower than the well repeat across it.
   void SetSlide(int p, const QImage& picture);
 
-  // Composes well p and its preview and presents both.
+  // Composes well p and presents it; the preview too when it shows another pair than
+  // the one presented last.
   void RedrawWell(int p);
   // The steps of RedrawWell without presenting: for a paint handler that draws
   // the images itself.
@@ -71,17 +73,24 @@ class BoardRenderer {
   void ShrinkCell(int p, int col, int row, int step);
 
   const QImage& Window(int p) const { return bmpWindow[p]; }
-  const QImage& View(int p) const { return bmpView[p]; }
+  // The clean background of the last redraw, without gems.
+  const QImage& View(int p) const;
   const QImage& Next(int p) const { return bmpNext[p]; }
   const QImage& Slide(int p) const { return bmpSlide[p]; }
 
  private:
+  // What the preview shows: the two gems' kinds, colours and frames.
+  using NextShown = std::array<int, 6>;
+  static NextShown ShownIn(const TPair& pair);
+
   // A run of opaque pixels in one row of a sprite.
   struct Span {
     std::uint8_t row, x, length;
   };
 
   void DrawBackground(int p);
+  // The picture at the last redraw's offset, into a well-sized image.
+  void CopyBackground(int p, QImage& target) const;
   void DrawCell(int p, int col, int row);
   void DrawFallingGem(int p, const TFallingGem& gem);
   // DrawMasked, faster for sprites that lie wholly inside the target: only the
@@ -92,7 +101,11 @@ class BoardRenderer {
   const Sprites& sprites_;
   const GameState& state_;
   WellScreen* screen_ = nullptr;
-  std::array<QImage, PlayerCount> bmpWindow, bmpView, bmpNext, bmpSlide;
+  std::array<QImage, PlayerCount> bmpWindow, bmpNext, bmpSlide;
+  mutable std::array<QImage, PlayerCount> bmpView;
+  std::array<int, PlayerCount> backgroundOffset_{};
+  mutable std::array<bool, PlayerCount> viewCurrent_{};
+  std::array<std::optional<NextShown>, PlayerCount> nextShown_{};  // as last presented
   std::unordered_map<qint64, std::vector<Span>> spans_;  // by QImage::cacheKey
 };
 

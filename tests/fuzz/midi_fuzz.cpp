@@ -51,7 +51,10 @@ void Run(std::span<const std::uint8_t> bytes) {
   const double end = s.DurationSeconds();
   Check(end >= 0.0 && s.SecondsAt(s.endTick / 2) <= end, "time runs backwards");
 
-  // Notes of positive length written again in one track read back as the same notes.
+  // Notes of positive length written again in one track read back as the same notes. Notes
+  // pair with their ends within their own track, so only a file of one track can be
+  // written as one track and read back the same.
+  if (s.trackCount != 1) return;
   MidiTrackWriter track;
   std::vector<MidiNote> kept;
   for (const MidiNote& n : s.notes) {

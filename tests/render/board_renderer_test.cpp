@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <memory>
@@ -115,7 +117,29 @@ TEST_F(BoardRendererTest, BuffersHaveTheWellAndPreviewSizes) {
   renderer_->RedrawWell(0);  // nothing to draw into, nothing breaks
 }
 
-TEST_F(BoardRendererTest, RedrawPresentsTheWellThenThePreview) {
+TEST_F(BoardRendererTest, RedrawPresentsTheWellThenThePreviewWhenItChanged) {
+  renderer_->RedrawWell(1);
+  EXPECT_EQ(screen_.log, (std::vector<std::string>{"well1", "next1"}));
+  screen_.log.clear();
+  renderer_->RedrawWell(1);  // the same pair: the preview's pixels are already shown
+  renderer_->RedrawWell(0);
+  EXPECT_EQ(screen_.log, (std::vector<std::string>{"well1", "well0", "next0"}));
+  // Each of what the preview shows brings it back: a kind, a colour, a frame, either gem.
+  const std::function<void(TFallingGem&)> changes[] = {
+      [](TFallingGem& g) { g.Kind = g.Kind == gkBlock ? gkDrip : gkBlock; },
+      [](TFallingGem& g) { g.Color = (g.Color + 1) % ColorCount; },
+      [](TFallingGem& g) { g.Frame = (g.Frame + 1) % AnimationFrames; }};
+  for (TFallingGem TPair::*gem : {&TPair::Partner, &TPair::Pivot}) {
+    for (const auto& change : changes) {
+      screen_.log.clear();
+      change(state_.NextPair[1].*gem);
+      renderer_->RedrawWell(1);
+      EXPECT_EQ(screen_.log, (std::vector<std::string>{"well1", "next1"}));
+    }
+  }
+  // New buffers start with nothing shown.
+  renderer_->CreateBuffers(1);
+  screen_.log.clear();
   renderer_->RedrawWell(1);
   EXPECT_EQ(screen_.log, (std::vector<std::string>{"well1", "next1"}));
 }
