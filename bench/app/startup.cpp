@@ -187,8 +187,9 @@ int main(int argc, char** argv) {
   Print("exec to window mapped", mapped);
   Print("exec to first painted pixels", painted);
 
-  // The last copy settles, then rests at the menu.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The last copy settles (the sound output rests a few seconds after start-up), then
+  // rests at the menu.
+  std::this_thread::sleep_for(std::chrono::seconds(5));
   const double before = CpuSeconds(last);
   std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
   const double after = CpuSeconds(last);
