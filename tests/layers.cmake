@@ -23,8 +23,8 @@ endfunction()
 # headers are named without a folder or with engine/.
 check_folder(engine "^(<[a-z_]+>|\"[a-z_]+\\.h\"|\"engine/[a-z_]+\\.h\")")
 # Below the app: anything but the app's headers (and no other subsystem's, except
-# the engine's types, for the renderer).
-check_folder(store "^(<.*>|\"[a-z_]+\\.h\"|\"store/.*\")")
+# the engine's types, for the renderer, and the names of the game's files).
+check_folder(store "^(<.*>|\"[a-z_]+\\.h\"|\"store/.*\"|\"engine/game_files\\.h\")")
 check_folder(audio "^(<.*>|\"[a-z_]+\\.h\"|\"audio/.*\")")
 check_folder(render "^(<.*>|\"[a-z_]+\\.h\"|\"render/.*\"|\"engine/.*\")")
 # The network game: the engine, ENet and the standard library; no Qt (whose headers

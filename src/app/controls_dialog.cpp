@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "app/controls.h"
+#include "app/desktop.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
 

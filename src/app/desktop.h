@@ -2,9 +2,14 @@
 // the session asks it to quit.
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace glintrow {
+
+// The caption of the main window and of every message box.
+inline const QString kAppTitle = QStringLiteral("Glintrow 2.0");
 
 // The desktop file's id (io.github.glintrow.Glintrow), as the menu entry and icons are named.
 const char* DesktopAppId();

@@ -7,7 +7,7 @@
 #include <QShowEvent>
 
 #include "app/fonts.h"
-#include "render/board_renderer.h"
+#include "render/backdrop.h"
 
 namespace glintrow {
 
@@ -22,17 +22,19 @@ BackdropDialog::BackdropDialog(QWidget* parent, const QString& caption, QSize cl
   setFixedSize(client);
 }
 
+void CentreOnScreen(QWidget* window, QScreen* screen) {
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
+}
+
 void BackdropDialog::showEvent(QShowEvent* event) {
   // Qt places a dialog over its owner by itself; the others go to the middle of
   // the screen, every time they are shown.
-  if (placement_ == Placement::OnDesktop && !event->spontaneous()) {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
-  }
+  if (placement_ == Placement::OnDesktop && !event->spontaneous())
+    CentreOnScreen(this, parentWidget() ? parentWidget()->screen() : nullptr);
   QDialog::showEvent(event);
 }
 

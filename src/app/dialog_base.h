@@ -7,6 +7,7 @@
 #include <QImage>
 
 class QPushButton;
+class QScreen;
 
 namespace glintrow {
 
@@ -26,6 +27,10 @@ class BackdropDialog : public QDialog {
   const QImage* tile_;
   Placement placement_;
 };
+
+// Moves a top-level window, frame included, to the middle of the screen's free area
+// (`screen`, or the primary screen when null).
+void CentreOnScreen(QWidget* window, QScreen* screen = nullptr);
 
 // A push button in the dialogs' Comic font, pixelHeight high, in the given colour.
 QPushButton* MakeDialogButton(QWidget* parent, const QString& text, const QRect& geometry,

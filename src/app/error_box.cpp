@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "app/desktop.h"
+
 namespace glintrow {
 
 QString ErrorBoxText(const std::string& message) {

@@ -10,8 +10,6 @@ class QWidget;
 
 namespace glintrow {
 
-inline const QString kAppTitle = QStringLiteral("Glintrow 2.0");
-
 // The message as the box shows it: a full stop is added when the last character
 // comes after '.' in character order (a letter or digit), not after '.' or '!'.
 QString ErrorBoxText(const std::string& message);

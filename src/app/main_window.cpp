@@ -22,6 +22,7 @@
 
 #include "app/controls.h"
 #include "app/controls_dialog.h"
+#include "app/desktop.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/startgame.h"
@@ -32,6 +33,7 @@
 #include "app/paths.h"
 #include "app/top10.h"
 #include "app/win.h"
+#include "render/backdrop.h"
 #include "store/settings.h"
 
 namespace glintrow {
@@ -380,11 +382,7 @@ void TfrmMain::InitMainWindow() {
 void TfrmMain::showEvent(QShowEvent* event) {
   if (!centred_ && !event->spontaneous()) {
     centred_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    CentreOnScreen(this);
   }
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) setFocus(Qt::ActiveWindowFocusReason);

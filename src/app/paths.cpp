@@ -11,16 +11,17 @@
 #include <optional>
 #include <vector>
 
+#include "engine/game_files.h"
+
 namespace glintrow {
 
 namespace {
 
-constexpr char kSettingsName[] = "SCORE.DAT";
 constexpr char kSharedData[] = "share/games/glintrow";
 constexpr char kUserFolder[] = "glintrow";
 
 // Any of these beside the executable means its files are there (the build tree, a portable copy).
-constexpr const char* kGameFiles[] = {"support.html", "DEFAULT1.JPG", "m01.mid"};
+constexpr const char* kGameFiles[] = {"support.html", DefaultPictureNames[0], "m01.mid"};
 
 bool IsDirectory(const std::string& path) {
   struct stat st {};
@@ -128,7 +129,7 @@ GameLocations LocateGame(const LocateInput& in) {
   // A portable copy keeps its scores beside it; an installed game (and a copy in a folder the
   // player may not write) keeps them per user.
   if (beside && in.writable && in.writable(exeFolder)) {
-    out.settingsFile = Join(exeFolder, kSettingsName);
+    out.settingsFile = Join(exeFolder, SettingsFileName);
     return out;
   }
   std::string base;
@@ -142,7 +143,7 @@ GameLocations LocateGame(const LocateInput& in) {
                   "saved.";
     return out;
   }
-  out.settingsFile = Join(Join(base, kUserFolder), kSettingsName);
+  out.settingsFile = Join(Join(base, kUserFolder), SettingsFileName);
   return out;
 }
 
@@ -189,7 +190,7 @@ void SetAppFolderForTests(const QString& folder) {
     return;
   }
   const std::string bytes = QFile::encodeName(folder).toStdString();
-  SetGameLocationsForTests({bytes, Join(bytes, kSettingsName), {}});
+  SetGameLocationsForTests({bytes, Join(bytes, SettingsFileName), {}});
 }
 
 void SetGameLocationsForTests(const GameLocations& locations) { Override() = locations; }

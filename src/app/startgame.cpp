@@ -1,14 +1,12 @@
 #include "app/startgame.h"
 
 #include <QComboBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 
 #include "app/controls.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
-#include "render/board_renderer.h"
 
 namespace glintrow {
 namespace {
@@ -29,26 +27,12 @@ QComboBox* MakeList(QWidget* parent, QPoint at, const QStringList& items) {
   return list;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& text, const QRect& geometry) {
-  auto* button = new QPushButton(text, parent);
-  button->setFont(PixelFont(kComicFont, 16));
-  QPalette palette = button->palette();
-  palette.setColor(QPalette::ButtonText, kRed);
-  button->setPalette(palette);
-  button->setGeometry(geometry);
-  return button;
-}
-
 }  // namespace
 
 TfrmStartGame::TfrmStartGame(GameState& state, const QImage& tile, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      state_(state),
-      tile_(tile) {
-  setWindowTitle(QStringLiteral("Start Game"));
-  setFont(PixelFont(kDialogFont, 11));
-  setFixedSize(433, 194);
+    : BackdropDialog(parent, QStringLiteral("Start Game"), QSize(433, 194), &tile,
+                     Placement::OnOwner),
+      state_(state) {
 
   const QFont heading = PixelFont(kComicFont, 20);
   AddShadowCaption(this, QStringLiteral("Choose game mode:"), {68, 16}, heading, kRed);
@@ -65,8 +49,8 @@ TfrmStartGame::TfrmStartGame(GameState& state, const QImage& tile, QWidget* pare
 
   new EtchedLine(this, QRect(20, 132, 401, 10), EtchedLine::Edge::Bottom);
 
-  btnStart = MakeButton(this, QStringLiteral("&Start"), QRect(128, 156, 75, 25));
-  btnCancel = MakeButton(this, QStringLiteral("&Cancel"), QRect(244, 156, 75, 25));
+  btnStart = MakeDialogButton(this, QStringLiteral("&Start"), QRect(128, 156, 75, 25), kRed);
+  btnCancel = MakeDialogButton(this, QStringLiteral("&Cancel"), QRect(244, 156, 75, 25), kRed);
   btnStart->setDefault(true);
   connect(btnStart, &QPushButton::clicked, this,
           [this] { RunGuarded(this, [this] { btnStartClick(); }); });
@@ -74,14 +58,9 @@ TfrmStartGame::TfrmStartGame(GameState& state, const QImage& tile, QWidget* pare
 }
 
 void TfrmStartGame::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  BackdropDialog::showEvent(event);
   tag_ = 0;
   btnStart->setFocus(Qt::OtherFocusReason);
-}
-
-void TfrmStartGame::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  TileBackdrop(painter, frameGeometry().size(), tile_);
 }
 
 void TfrmStartGame::btnStartClick() {

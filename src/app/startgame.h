@@ -2,8 +2,7 @@
 // Created once; its three choices are kept from one showing to the next.
 #pragma once
 
-#include <QDialog>
-
+#include "app/dialog_base.h"
 #include "engine/types.h"
 
 class QComboBox;
@@ -11,7 +10,7 @@ class QPushButton;
 
 namespace glintrow {
 
-class TfrmStartGame : public QDialog {
+class TfrmStartGame : public BackdropDialog {
  public:
   // Start writes the choices into `state`; the dialog's backdrop is `tile`.
   TfrmStartGame(GameState& state, const QImage& tile, QWidget* parent);
@@ -27,13 +26,11 @@ class TfrmStartGame : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   void btnStartClick();
 
   GameState& state_;
-  const QImage& tile_;
   int tag_ = 0;
 };
 

@@ -1,8 +1,7 @@
 // Composes each well off screen: the scrolling background picture, the gems lying
 // in the well, the falling pair and the next-pair preview. The finished images are
 // handed to a WellScreen in one piece, so the screen never shows a half-drawn well.
-// Also paints the tiled backdrop of every window and the pixel steps of the clear
-// animation.
+// Also does the pixel steps of the clear animation.
 #pragma once
 
 #include <QImage>
@@ -18,7 +17,6 @@
 #include "engine/types.h"
 #include "render/sprites.h"
 
-class QPainter;
 
 namespace glintrow {
 
@@ -112,10 +110,6 @@ class BoardRenderer {
 // The background's horizontal offset for a picture `width` (> 0) pixels wide: the
 // tick counter wrapped at that width.
 int ScrollOffset(std::int32_t counter, int width);
-
-// Repeats the tile from the top-left corner of the painter's surface; outer is the
-// window's size with its frame, which decides how many tiles are drawn.
-void TileBackdrop(QPainter& painter, QSize outer, const QImage& tile);
 
 // Draws a sprite unscaled with its one-bit mask: pixels with alpha 0 are skipped,
 // all others are copied as they are. Clips at the image's edges.

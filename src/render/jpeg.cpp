@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jerror.h>
@@ -208,11 +209,7 @@ QImage JpegDecoder::Decode(int scaleDenom) {
   Start(scaleDenom);
   QImage image(static_cast<int>(s.cinfo.output_width), static_cast<int>(s.cinfo.output_height),
                QImage::Format_RGB32);
-  if (image.isNull()) {
-    throw std::runtime_error("Not enough memory for a picture of " +
-                             std::to_string(s.cinfo.output_width) + " x " +
-                             std::to_string(s.cinfo.output_height) + " pixels");
-  }
+  if (image.isNull()) throw std::bad_alloc();
   ReadRows(image);
   return image;
 }

@@ -45,6 +45,7 @@ class JpegDecoder {
   // The size Decode(scaleDenom) will give; scaleDenom is 1, 2, 4 or 8.
   QSize ScaledSize(int scaleDenom);
   // Decodes at 1/scaleDenom of the full size with libjpeg's scaled decoding; QImage::Format_RGB32.
+  // std::bad_alloc when the image cannot be had.
   QImage Decode(int scaleDenom = 1);
 
  private:

@@ -12,12 +12,14 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/game_files.h"
 #include "render/jpeg.h"
 
 namespace glintrow {
@@ -35,7 +37,8 @@ int ReductionFactor(int height) {
 constexpr qint64 kBandedBitmapBytes = 32LL << 20;
 
 QString ResolveName(const QString& name, const QString& exeDir) {
-  if (name != QLatin1String("DEFAULT1.JPG") && name != QLatin1String("DEFAULT2.JPG")) return name;
+  if (name != QLatin1String(DefaultPictureNames[0]) && name != QLatin1String(DefaultPictureNames[1]))
+    return name;
   if (exeDir.isEmpty() || exeDir.endsWith(QLatin1Char('/'))) return exeDir + name;
   return exeDir + QLatin1Char('/') + name;
 }
@@ -141,8 +144,10 @@ QImage LoadJpeg(const QString& path) {
                        ": " + JpegErrorReason(e.msg_code()));
   } catch (const PictureError&) {
     throw;
-  } catch (const std::exception&) {
+  } catch (const std::bad_alloc&) {
     OutOfMemory(path);
+  } catch (const std::exception& e) {
+    throw PictureError("Cannot load the picture " + path.toStdString() + ": " + e.what());
   }
 }
 
@@ -254,7 +259,7 @@ QImage LoadSlidePicture(const QString& name, const QString& exeDir) {
 
 QString StartupPictureName(int p, const QString& stored, const QString& exeDir) {
   if (stored.isEmpty() || !QFileInfo(ResolveName(stored, exeDir)).isFile()) {
-    return p == 0 ? QStringLiteral("DEFAULT1.JPG") : QStringLiteral("DEFAULT2.JPG");
+    return QString::fromLatin1(DefaultPictureNames[p == 0 ? 0 : 1]);
   }
   return stored;
 }

@@ -14,7 +14,7 @@ std::string BackgroundKey(int well) { return "Background" + std::to_string(well)
 
 const char* DefaultPictureName(int well) {
   assert(well == 0 || well == 1);
-  return well == 0 ? "DEFAULT1.JPG" : "DEFAULT2.JPG";
+  return DefaultPictureNames[well];
 }
 
 StoredSettings ReadSettings(const std::filesystem::path& file) {

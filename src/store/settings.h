@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/game_files.h"
+
 namespace glintrow {
 
-inline constexpr char SettingsFileName[] = "SCORE.DAT";
 inline constexpr char SettingsSection[] = "Settings";
 
 // The picture a well shows when none was chosen: well 0 left, well 1 right.
@@ -17,7 +18,7 @@ const char* DefaultPictureName(int well);
 struct StoredSettings {
   bool sound = true;
   bool music = true;
-  std::array<std::string, 2> background{"DEFAULT1.JPG", "DEFAULT2.JPG"};
+  std::array<std::string, 2> background{DefaultPictureNames[0], DefaultPictureNames[1]};
   // For the user when the file was not used (too large); empty otherwise.
   std::string problem;
 };

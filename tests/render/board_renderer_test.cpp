@@ -1,4 +1,5 @@
 #include "render/board_renderer.h"
+#include "render/backdrop.h"
 
 #include <gtest/gtest.h>
 
