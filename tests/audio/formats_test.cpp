@@ -29,6 +29,22 @@ TEST(MidiFile, OverlappingNotesOfOneKeyPairOldestFirst) {
   }
 }
 
+// Each track pairs its own notes: a note-off in one track never ends a note of another,
+// even on the same channel and key (a case found by midi_fuzz, whose round trip through
+// one track could not keep it).
+TEST(MidiFile, NotesPairWithinTheirOwnTrack) {
+  MidiTrackWriter first, second;
+  first.NoteOn(0, 1, 64, 20);
+  first.NoteOff(1500, 1, 64);
+  first.EndOfTrack(1600);
+  second.NoteOn(0, 1, 64, 30);
+  second.NoteOff(200, 1, 64);
+  second.EndOfTrack(1600);
+  const MidiSummary s = ParseMidiFile(EncodeMidiFile(120, {first, second}));
+  ASSERT_EQ(s.notes.size(), 2u);
+  for (const MidiNote& n : s.notes) EXPECT_EQ(n.end, n.velocity == 20 ? 1500u : 200u) << n.velocity;
+}
+
 // SDL's decoder took a 48-byte file claiming a gigabyte of samples at its word and asked
 // for 1.1 GB (found by wav_fuzz); the game now hands it only files that pass this check.
 TEST(WavFile, LayoutCheckRefusesWhatWouldBlowUpADecoder) {
