@@ -71,7 +71,7 @@ TEST(Top10, FreshTableAndTheFirstSave) {
   EXPECT_EQ(again.Rows(), table.Rows());
 }
 
-TEST(Top10, InsertionOrder) {
+TEST(Top10, ANewRowTakesItsPlaceByScoreThenByName) {
   struct Case {
     const char* what;
     std::vector<Row> before;  // as stored, row 1 first; missing rows stay fresh
