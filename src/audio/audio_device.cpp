@@ -39,7 +39,8 @@ AudioDevice::~AudioDevice() {
 }
 
 void AudioDevice::Rest() {
-  if (!open_ || resting_) return;
+  // SDL's disk driver records to a file, which it would start again on waking.
+  if (!open_ || resting_ || driver_ == "disk") return;
   Mix_CloseAudio();
   resting_ = true;
 }

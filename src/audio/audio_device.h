@@ -32,7 +32,8 @@ class AudioDevice {
   int SampleRate() const { return rate_; }
 
   // Closes the output while nothing sounds, so no sound thread keeps waking the CPU. What
-  // was loaded stays loaded; Wake() opens the output again on the same driver.
+  // was loaded stays loaded; Wake() opens the output again on the same driver. A recording
+  // (SDL's disk driver) never rests.
   void Rest();
   // Opens the output again after Rest(); does nothing when it is open. Whatever is about
   // to sound calls it first. True when the output was reopened by this call.

@@ -107,6 +107,19 @@ TEST(AudioDevice, RestsUntilTheNextEffectWithEverythingStillLoaded) {
   device.Rest();  // and destroyed while resting
 }
 
+// SDL's disk driver records what would sound; waking would start its file again.
+TEST(AudioDevice, ARecordingNeverRests) {
+  DriverVariable driver("disk");
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  {
+    AudioDevice device;
+    ASSERT_EQ(device.DriverName(), "disk");
+    device.Rest();
+    EXPECT_FALSE(device.IsResting());
+  }
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+
 TEST(AudioDevice, FallsBackOnTheSilentDriverWhenTheDefaultOneFails) {
   DriverVariable driver("no-such-driver");
   AudioDevice device;
