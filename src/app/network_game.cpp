@@ -54,6 +54,11 @@ NetworkGame::NetworkGame(TfrmMain& window, const QImage& tile)
   wait_ = new TfrmNetworkWait(tile, &window);
   pulse_.setInterval(kPulseMs);
   connect(&pulse_, &QTimer::timeout, this, [this] { Service(); });
+  // The Pause command flips the check mark more than once on its way; the other
+  // side hears only where it ends up.
+  pauseSync_.setSingleShot(true);
+  pauseSync_.setInterval(0);
+  connect(&pauseSync_, &QTimer::timeout, this, [this] { SharePause(); });
   // However the check mark changes (menu, F4, Esc, the other side), the other side
   // hears of it, unless it came from there.
   connect(window.Pause1, &QAction::toggled, this, [this](bool paused) { PauseToggled(paused); });
@@ -179,6 +184,7 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   net::PrepareGame(game, session->Setup());
   active_ = true;
   pausedByPeer_ = false;
+  sharedPause_ = false;
   window_.lbPlayer[0]->hide();
   window_.lbPlayer[1]->hide();
   ShowNames(true);
@@ -205,6 +211,8 @@ void NetworkGame::Finish() {
     applyingPeerPause_ = false;
   }
   pausedByPeer_ = false;
+  sharedPause_ = false;
+  pauseSync_.stop();
   SetPauseCaption(kPaused);
 }
 
@@ -229,6 +237,7 @@ void NetworkGame::Service() {
   // Taken only in the game: a pause that comes first waits for it.
   if (active_ && session_->TakePeerPause(paused) && paused != window_.PauseChecked()) {
     pausedByPeer_ = paused;
+    sharedPause_ = paused;
     if (paused) SetPauseCaption(QStringLiteral("Paused by %1").arg(QString::fromStdString(session_->PeerName())));
     applyingPeerPause_ = true;
     window_.SetPauseChecked(paused);
@@ -267,8 +276,17 @@ void NetworkGame::Key(int code) {
 
 void NetworkGame::PauseToggled(bool paused) {
   if (!active_ || !session_ || applyingPeerPause_) return;
-  pausedByPeer_ = false;
+  // The cover shows at once, with this player's name on it.
   if (paused) SetPauseCaption(QStringLiteral("Paused by %1").arg(QString::fromStdString(session_->LocalName())));
+  pauseSync_.start();
+}
+
+void NetworkGame::SharePause() {
+  if (!active_ || !session_) return;
+  const bool paused = window_.PauseChecked();
+  if (paused == sharedPause_) return;
+  sharedPause_ = paused;
+  pausedByPeer_ = false;
   session_->SendPause(paused);
 }
 

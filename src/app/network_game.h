@@ -48,6 +48,8 @@ class NetworkGame : public QObject {
   std::uint16_t ListeningPort() const;
   // Why the last network game ended, when the other side or the link ended it.
   const std::string& LastEndText() const { return lastEndText_; }
+  // The players' names over the left and the right well.
+  const std::array<QLabel*, 2>& NameLabels() const { return names_; }
 
   // ---- Hooks of the window ----
   // At the start of each tick.
@@ -67,6 +69,7 @@ class NetworkGame : public QObject {
  private:
   void Service();
   void PauseToggled(bool paused);
+  void SharePause();
   void SetPauseCaption(const QString& text);
   void ShowNames(bool show);
   void Finish();
@@ -82,6 +85,8 @@ class NetworkGame : public QObject {
   bool active_ = false;
   bool applyingPeerPause_ = false;
   bool pausedByPeer_ = false;
+  bool sharedPause_ = false;  // the pause both sides last agreed on
+  QTimer pauseSync_;
   bool closing_ = false;
   std::optional<NetworkChoice> pending_;
   std::array<QLabel*, 2> names_{};
