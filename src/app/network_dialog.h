@@ -27,6 +27,8 @@ struct NetworkChoice {
   std::uint16_t port = 0;  // 0 only from code: any free port (the host tells which)
   int difficulty = 10;     // host: 10, 30 or 50, as in Start Game
   int startLevel = 0;      // host: 0 to 9
+  // Host: the seed of the game; 0 takes one from the clock.
+  std::uint64_t seed = 0;
   // Host: the address to listen on; empty listens on every address.
   std::string listenAddress;
 };

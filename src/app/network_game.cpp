@@ -128,8 +128,9 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   config.address = choice.host ? choice.listenAddress : choice.address;
   config.port = choice.port;
   config.name = choice.name;
-  config.seed = static_cast<std::uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch().count());
+  config.seed = choice.seed != 0 ? choice.seed
+                                 : static_cast<std::uint64_t>(
+                                       std::chrono::system_clock::now().time_since_epoch().count());
   config.difficulty = choice.difficulty;
   config.startLevel = choice.startLevel;
   const std::string settings = SettingsPath();

@@ -56,7 +56,8 @@ class NetworkGameTest : public ::testing::Test {
     choice.port = 0;  // any free port
     choice.listenAddress = "127.0.0.1";
     choice.difficulty = 50;
-    choice.startLevel = 9;
+    choice.startLevel = 4;
+    choice.seed = 1234;
     return choice;
   }
 
@@ -118,6 +119,7 @@ TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
   ASSERT_TRUE(PlayAgainstPeer({}, script));
   Report host = Summary(*window);
   Report join = PeerReport();
+  RecordProperty("ticks", window->ticks);
 
   // Ended by the rules: no message on either side, one well (or both) full.
   EXPECT_EQ(host["text"], "");
@@ -128,7 +130,7 @@ TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
   // The same game, to the last gem and tick.
   EXPECT_EQ(join["played"], "1");
   for (const char* key : {"hash", "tick", "score", "over"}) EXPECT_EQ(host[key], join[key]) << key;
-  EXPECT_GT(window->ticks, 150) << "a real game, not one that ended at once";
+  EXPECT_GT(window->ticks, 200) << "a real game, not one that ended at once";
 
   // Each side reads the result as its own player: "You" over its own well, the
   // other player's name over the other.

@@ -41,8 +41,9 @@ void NetWindow::BeginTick() {
       if ((phase == 2 || phase == 4) && side != 2) press(side == 0 ? Qt::Key_Left : Qt::Key_Right);
       if (phase == 6 && (t / 16) % 2 == 0) press(Qt::Key_Up);
       if (phase == 10) press(Qt::Key_Down);
-    } else if (t % 8 == 3) {
-      press(Qt::Key_Down);
+    } else {
+      if (t % 48 == 1) press(Qt::Key_Left);
+      if (t % 24 == 3) press(Qt::Key_Down);
     }
     if (t == script_.pauseAt) press(Qt::Key_Escape);
     if (t == script_.stopAt) QTimer::singleShot(0, this, [this] { Stop1->trigger(); });

@@ -12,8 +12,8 @@ namespace glintrow::testing {
 
 struct NetScript {
   std::string name;  // the name this side plays under
-  // Steers each pair sideways and turns it before dropping it; otherwise every pair
-  // is dropped where it enters, which fills the well soon.
+  // Steers each pair sideways and turns it before dropping it; otherwise the pairs
+  // are dropped into two columns only, which fills the well sooner.
   bool spread = false;
   // At these ticks (-1: never) the player chooses Stop, closes the window, presses
   // Esc, or the program stops dead (no more traffic at all).
