@@ -126,6 +126,9 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   net::SessionConfig config;
   config.host = choice.host;
   config.address = choice.host ? choice.listenAddress : choice.address;
+  // Where a host listens can be narrowed (to 127.0.0.1, say) from outside.
+  if (choice.host && config.address.empty())
+    config.address = qEnvironmentVariable("GLINTROW_LISTEN_ADDRESS").trimmed().toStdString();
   config.port = choice.port;
   config.name = choice.name;
   config.seed = choice.seed != 0 ? choice.seed
