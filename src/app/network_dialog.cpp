@@ -27,8 +27,11 @@ QComboBox* MakeList(QWidget* parent, QPoint at, const QStringList& items) {
   list->setEditable(false);
   list->setFont(PixelFont(kComicFont, 13, true));
   QPalette palette = list->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::ButtonText, Qt::black);
+  // Black as in Start Game while it can be used; greyed out while it cannot.
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Text, Qt::black);
+    palette.setColor(group, QPalette::ButtonText, Qt::black);
+  }
   list->setPalette(palette);
   list->addItems(items);
   for (int i = 0; i < list->count(); ++i) list->setItemData(i, QSize(0, 19), Qt::SizeHintRole);
