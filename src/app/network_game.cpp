@@ -203,7 +203,13 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   if (!session->Ended()) session->FinishGame();
   lastEndText_ = session->EndText();
   if (stillOurs) Finish();
-  if (!lastEndText_.empty()) ShowMessage(lastEndText_);
+  if (!lastEndText_.empty() && !window_.Quitting()) {
+    // Ended from the other side: the wells show the game as over, without the
+    // pairs that were falling, as after Stop.
+    window_.RedrawWell(0);
+    window_.RedrawWell(1);
+    ShowMessage(lastEndText_);
+  }
   return true;
 }
 

@@ -9,9 +9,20 @@
 #include <QProcess>
 #include <QPushButton>
 #include <map>
+#include <set>
 #include <memory>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QRadioButton>
+
 #include "app/network_dialog.h"
+#include "app/startgame.h"
 #include "app/network_game.h"
 #include "app/top10.h"
 #include "net/session.h"
@@ -28,6 +39,7 @@ using testing::App;
 using testing::NetScript;
 using testing::NetWindow;
 using testing::WhenTrue;
+using testing::WhenShown;
 
 using Report = std::map<std::string, std::string>;
 
@@ -114,9 +126,21 @@ class NetworkGameTest : public ::testing::Test {
 
 TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
   const auto top10 = window->top10Dialog().Table().Rows();
+  // The keys the game applied, by well: this player's and the other's.
+  struct Keys : GameObserver {
+    std::set<std::pair<int, int>> applied;
+    void OnKey(int p, int code) override { applied.insert({p, code}); }
+  } keys;
+  window->game().SetObserver(&keys);
   NetScript script;
   script.spread = true;
   ASSERT_TRUE(PlayAgainstPeer({}, script));
+  window->game().SetObserver(nullptr);
+  // This player's arrows steer the left well; the other's arrows reach here as the
+  // right well's keys.
+  for (std::pair<int, int> key : {std::pair{0, int(vkLeft)}, {0, int(vkRight)}, {0, int(vkUp)}, {0, int(vkDown)},
+                                  {1, int(vkA)}, {1, int(vkS)}})
+    EXPECT_TRUE(keys.applied.count(key)) << "well " << key.first << " key " << key.second;
   Report host = Summary(*window);
   Report join = PeerReport();
   RecordProperty("ticks", window->ticks);
@@ -228,6 +252,72 @@ TEST_F(NetworkGameTest, PauseFromEitherSidePausesBothAndSaysWho) {
   EXPECT_EQ(window->PauseCaption(), "Paused");
 }
 
+// A UDP port nothing on this machine uses at the moment.
+std::uint16_t FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(NetworkGameTest, ChosenDuringALocalGameItBeginsOnceThatGameHasUnwound) {
+  qputenv("GLINTROW_LISTEN_ADDRESS", "127.0.0.1");
+  QObject scope;
+  bool opened = false;
+  bool localGameOnTheStack = true;
+  WhenShown<TfrmStartGame>(&scope, [](TfrmStartGame* d) {
+    d->cbGameMode->setCurrentIndex(gmTwoPlayer);
+    d->btnStart->click();
+  });
+  WhenTrue(
+      &scope,
+      [this] { return window->game().Running() && window->state().TickCounter > 3 && !QApplication::activeModalWidget(); },
+      [&] {
+        WhenShown<TfrmNetworkGame>(&scope, [](TfrmNetworkGame* d) {
+          d->rbHost->setChecked(true);
+          d->edPort->setText(QString::number(FreePort()));
+          d->btnStart->click();
+        });
+        // The wait for the other player (or, should the port have been taken in the
+        // meantime, the box that says so) comes only once the local game is gone.
+        auto* watch = new QTimer(&scope);
+        watch->setInterval(10);
+        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+          QWidget* modal = QApplication::activeModalWidget();
+          auto* wait = dynamic_cast<TfrmNetworkWait*>(modal);
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          if (!wait && !box) return;
+          watch->stop();
+          opened = true;
+          localGameOnTheStack = window->game().Running();
+          if (wait) wait->btnCancel->click();
+          if (box) box->accept();
+        });
+        watch->start();
+        window->NetworkGame1->trigger();
+      },
+      20000);
+  After(&scope, 60000, [this] {
+    ADD_FAILURE() << "the local game did not end";
+    window->Stop1->trigger();
+  });
+  window->Start1->trigger();  // returns once the local game has ended
+  EXPECT_TRUE(window->state().GameOver[0] && window->state().GameOver[1]) << "it was stopped";
+  QEventLoop loop;
+  WhenTrue(&scope, [&] { return opened && !QApplication::activeModalWidget(); }, [&] { loop.quit(); }, 20000);
+  loop.exec();
+  qunsetenv("GLINTROW_LISTEN_ADDRESS");
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(localGameOnTheStack);
+  EXPECT_FALSE(window->game().Running());
+  EXPECT_EQ(window->Network().ListeningPort(), 0);
+}
+
 struct WaitCase {
   const char* name;
   bool closeWindow;
@@ -239,7 +329,7 @@ TEST_P(NetworkWaitTest, LeavingTheWaitStopsItAndFreesThePort) {
   QObject scope;
   std::uint16_t port = 0;
   QString detail;
-  testing::WhenShown<TfrmNetworkWait>(&scope, [&](TfrmNetworkWait* wait) {
+  WhenShown<TfrmNetworkWait>(&scope, [&](TfrmNetworkWait* wait) {
     port = window->Network().ListeningPort();
     detail = wait->lbDetail->text();
     if (GetParam().closeWindow)
