@@ -29,6 +29,7 @@
 #include "app/about.h"
 #include "app/howtoplay.h"
 #include "app/links.h"
+#include "app/network_game.h"
 #include "app/lose.h"
 #include "app/paths.h"
 #include "app/top10.h"
@@ -148,7 +149,12 @@ TfrmMain::TfrmMain(QWidget* parent)
       [this](int code) {
         // Pads go on while a box is open; the game hears them once it is closed.
         if (QApplication::activeModalWidget()) return;
-        Command([this, code] { game_->KeyDown(code); });
+        Command([this, code] {
+          if (network_ && network_->Active())
+            network_->Key(code);
+          else
+            game_->KeyDown(code);
+        });
       },
       [this] { return TickCountMs(); },
       [this] { return game_->State().GameMode == gmTwoPlayer; });
@@ -200,6 +206,11 @@ TfrmControls& TfrmMain::controlsDialog() {
   return *frmControls_;
 }
 
+NetworkGame& TfrmMain::Network() {
+  if (!network_) network_ = new NetworkGame(*this, sprites_->BackdropTile());
+  return *network_;
+}
+
 TfrmWin& TfrmMain::winDialog() {
   if (!frmWin_) frmWin_ = new TfrmWin(sprites_->BackdropTile(), this);
   return *frmWin_;
@@ -234,6 +245,8 @@ void TfrmMain::BuildMenu() {
   Top101 = AddItem(Game1, QStringLiteral("Top 10 Players..."));
   Game1->addSeparator();
   Exit1 = AddItem(Game1, QStringLiteral("E&xit"));
+  Game1->addSeparator();
+  NetworkGame1 = AddItem(Game1, QStringLiteral("Network Game..."));
 
   Options1 = menuBar()->addMenu(QStringLiteral("Options"));
   Sound1 = AddItem(Options1, QStringLiteral("&Sound"), Qt::Key_F8, true, true);
@@ -264,6 +277,7 @@ void TfrmMain::BuildMenu() {
       {Pause1, &TfrmMain::Pause1Click},
       {Top101, &TfrmMain::Top101Click},
       {Exit1, &TfrmMain::Exit1Click},
+      {NetworkGame1, &TfrmMain::NetworkGame1Click},
       {Sound1, &TfrmMain::Sound1Click},
       {Music1, &TfrmMain::Music1Click},
       {BackgroundPicture1, &TfrmMain::BackgroundPicture1Click},
@@ -399,6 +413,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormClose() {
+  if (network_) network_->WindowClosing();
   game_->CancelPendingStart();
   GameState& s = game_->State();
   s.GameOver[0] = true;
@@ -460,7 +475,10 @@ void TfrmMain::Reactivate() {
 
 void TfrmMain::StartClick() { game_->StartClick(); }
 
-void TfrmMain::Stop1Click() { game_->Stop1Click(); }
+void TfrmMain::Stop1Click() {
+  if (network_) network_->LocalStop();
+  game_->Stop1Click();
+}
 
 void TfrmMain::Pause1Click() {
   // The menu has flipped the check mark already; the command flips it itself.
@@ -472,6 +490,8 @@ void TfrmMain::Pause1Click() {
 void TfrmMain::Sound1Click() {}
 
 void TfrmMain::Exit1Click() { close(); }
+
+void TfrmMain::NetworkGame1Click() { Network().Command(); }
 
 void TfrmMain::Content1Click() {
   // A help page that cannot be shown (no browser, the file missing) is reported with
@@ -494,6 +514,8 @@ std::uint32_t TfrmMain::WaitClockUs() const {
 }
 
 std::uint64_t TfrmMain::ClockSeed() {
+  // Both sides of a network game draw the same garbage.
+  if (network_ && network_->Active()) return network_->GarbageSeed();
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
@@ -534,6 +556,10 @@ void TfrmMain::SleepOnEvents(std::uint32_t remainingUs) {
     QCoreApplication::processEvents();
     if (!quitting_) std::this_thread::sleep_for(std::chrono::microseconds(remainingUs));
   }
+}
+
+void TfrmMain::BeginTick() {
+  if (network_) network_->BeginTick();
 }
 
 void TfrmMain::WaitForEvent() {
@@ -581,7 +607,8 @@ void TfrmMain::ShowQuota(int p, int color, int quota) {
 }
 
 void TfrmMain::SetResultText(int p, const std::string& text) {
-  lbPlayer[p]->setText(QString::fromStdString(text));
+  lbPlayer[p]->setText(network_ && network_->Active() ? network_->ResultText(p, text)
+                                                      : QString::fromStdString(text));
   lbPlayer[p]->adjustSize();  // the label grows with its text
 }
 
@@ -650,6 +677,8 @@ bool TfrmMain::ShowStartDialog() {
   // The window may have been closed while the dialog was up; Start then starts no
   // game, which would run on in a closed window without ever waiting.
   if (quitting_ || startGameDialog().Tag() != 1) return false;
+  // A network game in progress ends; the other side is told.
+  if (network_) network_->LocalNewGame();
   // A new game: the last two-player game's result goes.
   lbPlayer[0]->hide();
   lbPlayer[1]->hide();

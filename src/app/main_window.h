@@ -34,6 +34,7 @@ class TfrmLose;
 class TfrmWin;
 class TfrmHow2Play;
 class TfrmControls;
+class NetworkGame;
 
 // Qt key -> the virtual-key code of the key map with the default keys; 0 for keys
 // the game ignores.
@@ -60,6 +61,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   // Runs `work` once, just after the window's first paint has reached the screen: what
   // need not hold up the first sight of the window waits for it. Call before show().
   void AfterFirstPaint(std::function<void()> work);
+  // The network game's side of the window, made on first use.
+  NetworkGame& Network();
   // True once the window has closed or the application is quitting: every wait
   // returns at once from then on.
   bool Quitting() const { return quitting_; }
@@ -70,6 +73,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void ProcessMessages() override;
   void WaitMs(int ms) override;
   void WaitForEvent() override;
+  void BeginTick() override;
 
   // ---- Host: check marks ----
   bool PauseChecked() override;
@@ -110,6 +114,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   QAction* Pause1;
   QAction* Top101;
   QAction* Exit1;
+  QAction* NetworkGame1;
   QAction* Sound1;
   QAction* Music1;
   QAction* BackgroundPicture1;
@@ -167,6 +172,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void Stop1Click();
   void Pause1Click();
   void Exit1Click();
+  void NetworkGame1Click();
   void Sound1Click();
   void Music1Click();
   void Top101Click();
@@ -204,6 +210,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   TfrmHow2Play* frmHow2Play_ = nullptr;
   TfrmControls* frmControls_ = nullptr;
   std::unique_ptr<GameInput> input_;
+  NetworkGame* network_ = nullptr;  // a child of the window
   // The wells' pictures as SCORE.DAT names them, read at start-up.
   std::array<std::string, 2> storedBackground_;
   QWidget* client_ = nullptr;

@@ -78,6 +78,8 @@ class Game {
   void KeyDown(int code);
   // The window is closing: a Start confirmed but not yet begun is dropped.
   void CancelPendingStart() { startPending_ = false; }
+  // A game's loop is on the stack (it may be ending).
+  bool Running() const { return gameRunning_; }
   void RedrawAndWait(int p);
 
   // ==== Steps of the rules (tests and tools) ====

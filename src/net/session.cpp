@@ -112,6 +112,8 @@ bool Session::Open() {
 
 std::uint16_t Session::BoundPort() const { return enet_ ? enet_->address.port : 0; }
 
+int Session::SocketHandle() const { return enet_ ? static_cast<int>(enet_->socket) : -1; }
+
 Traffic Session::TrafficSoFar() const {
   Traffic t;
   if (!enet_) return t;

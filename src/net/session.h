@@ -104,6 +104,8 @@ class Session {
   const std::string& DumpPath() const { return dumpPath_; }
   // The port the host listens on (useful when the config asked for port 0).
   std::uint16_t BoundPort() const;
+  // The link's socket, for an event loop to wake on when it is readable; -1 before Open.
+  int SocketHandle() const;
 
   // ---- The game ----
   // A key of the local player; it travels with the next tick.

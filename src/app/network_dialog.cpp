@@ -1,0 +1,199 @@
+#include "app/network_dialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+#include "app/controls.h"
+#include "app/error_box.h"
+#include "app/fonts.h"
+#include "app/win.h"
+#include "engine/types.h"
+
+namespace glintrow {
+namespace {
+
+// What the other side is shown of a name; longer names are cut there anyway.
+constexpr int kMaxNetworkNameLength = 20;
+constexpr std::uint16_t kDefaultPort = 24610;
+
+QComboBox* MakeList(QWidget* parent, QPoint at, const QStringList& items) {
+  auto* list = new QComboBox(parent);
+  list->setEditable(false);
+  list->setFont(PixelFont(kComicFont, 13, true));
+  QPalette palette = list->palette();
+  // Black as in Start Game while it can be used; greyed out while it cannot.
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Text, Qt::black);
+    palette.setColor(group, QPalette::ButtonText, Qt::black);
+  }
+  list->setPalette(palette);
+  list->addItems(items);
+  for (int i = 0; i < list->count(); ++i) list->setItemData(i, QSize(0, 19), Qt::SizeHintRole);
+  list->setCurrentIndex(0);
+  list->setFixedWidth(157);
+  list->move(at);
+  return list;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QRect& geometry, const QString& text, int maxLength) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setFont(PixelFont(kComicFont, 13));
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Text, kRed);
+  edit->setPalette(palette);
+  edit->setGeometry(geometry);
+  edit->setMaxLength(maxLength);
+  return edit;
+}
+
+QRadioButton* MakeChoice(QWidget* parent, const QString& text, QPoint at) {
+  auto* button = new QRadioButton(text, parent);
+  button->setFont(PixelFont(kComicFont, 20));
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::WindowText, kRed);
+  button->setPalette(palette);
+  button->adjustSize();
+  button->move(at);
+  return button;
+}
+
+QString DefaultName() {
+  const QString user = qEnvironmentVariable("USER").trimmed().left(kMaxNetworkNameLength);
+  return IsValidPlayerName(user) ? user : QStringLiteral("Player");
+}
+
+void Warn(QWidget* parent, const QString& message) {
+  QMessageBox box(QMessageBox::Warning, kAppTitle, message, QMessageBox::Ok, parent);
+  box.exec();
+  parent->activateWindow();
+}
+
+}  // namespace
+
+std::optional<QString> CheckNetworkFields(bool host, const QString& name, const QString& address,
+                                          const QString& port) {
+  if (!IsValidPlayerName(name)) return kInvalidNameMessage;
+  if (!host && address.trimmed().isEmpty()) return kNoHostMessage;
+  bool number = false;
+  const int value = port.trimmed().toInt(&number);
+  if (!number || value < 1 || value > 65535) return kBadPortMessage;
+  return std::nullopt;
+}
+
+TfrmNetworkGame::TfrmNetworkGame(const QImage& tile, QWidget* parent)
+    : BackdropDialog(parent, QStringLiteral("Network Game"), QSize(433, 306), &tile,
+                     Placement::OnOwner) {
+  const QFont heading = PixelFont(kComicFont, 20);
+  const QFont line = PixelFont(kComicFont, 16);
+  AddShadowCaption(this, QStringLiteral("Your name:"), {28, 16}, heading, kRed);
+  edName = MakeEdit(this, QRect(220, 18, 185, 26), DefaultName(), kMaxNetworkNameLength);
+
+  rbHost = MakeChoice(this, QStringLiteral("Host a game"), {24, 54});
+  AddShadowCaption(this, QStringLiteral("Difficulty:"), {56, 86}, line, kLime);
+  cbGameDiff = MakeList(this, {220, 84},
+                        {QStringLiteral("Easy"), QStringLiteral("Normal"), QStringLiteral("Hard")});
+  AddShadowCaption(this, QStringLiteral("Level:"), {56, 114}, line, kLime);
+  QStringList levels;
+  for (int level = 1; level <= 10; ++level) levels << QStringLiteral("Level %1").arg(level);
+  cbGameLevel = MakeList(this, {220, 112}, levels);
+
+  rbJoin = MakeChoice(this, QStringLiteral("Join a game"), {24, 144});
+  AddShadowCaption(this, QStringLiteral("Host name or address:"), {56, 178}, line, kLime);
+  edAddress = MakeEdit(this, QRect(220, 176, 185, 26), QString(), 253);
+
+  AddShadowCaption(this, QStringLiteral("Port:"), {28, 212}, heading, kRed);
+  edPort = MakeEdit(this, QRect(220, 214, 80, 26), QString::number(kDefaultPort), 5);
+
+  auto* group = new QButtonGroup(this);
+  group->addButton(rbHost);
+  group->addButton(rbJoin);
+  rbHost->setChecked(true);
+  connect(rbHost, &QRadioButton::toggled, this, [this] { FollowMode(); });
+  FollowMode();
+
+  new EtchedLine(this, QRect(20, 248, 401, 10), EtchedLine::Edge::Bottom);
+  btnStart = MakeDialogButton(this, QStringLiteral("&Start"), QRect(128, 270, 75, 25), kRed);
+  btnCancel = MakeDialogButton(this, QStringLiteral("&Cancel"), QRect(244, 270, 75, 25), kRed);
+  btnStart->setDefault(true);
+  connect(btnStart, &QPushButton::clicked, this,
+          [this] { RunGuarded(this, [this] { btnStartClick(); }); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TfrmNetworkGame::showEvent(QShowEvent* event) {
+  BackdropDialog::showEvent(event);
+  btnStart->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmNetworkGame::FollowMode() {
+  // The host sets the game; the joiner says where to find it.
+  const bool host = rbHost->isChecked();
+  cbGameDiff->setEnabled(host);
+  cbGameLevel->setEnabled(host);
+  edAddress->setEnabled(!host);
+}
+
+void TfrmNetworkGame::btnStartClick() {
+  const bool host = rbHost->isChecked();
+  if (auto problem = CheckNetworkFields(host, edName->text(), edAddress->text(), edPort->text())) {
+    Warn(this, *problem);
+    QLineEdit* field = *problem == kInvalidNameMessage ? edName
+                       : *problem == kNoHostMessage    ? edAddress
+                                                       : edPort;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    return;
+  }
+  choice_ = NetworkChoice{};
+  choice_.host = host;
+  choice_.name = edName->text().trimmed().toStdString();
+  choice_.address = edAddress->text().trimmed().toStdString();
+  choice_.port = static_cast<std::uint16_t>(edPort->text().trimmed().toInt());
+  choice_.difficulty = DifficultyForIndex(cbGameDiff->currentIndex());
+  choice_.startLevel = cbGameLevel->currentIndex();
+  accept();
+}
+
+TfrmNetworkWait::TfrmNetworkWait(const QImage& tile, QWidget* parent)
+    : BackdropDialog(parent, QStringLiteral("Network Game"), QSize(320, 132), &tile,
+                     Placement::OnOwner) {
+  AddShadowCaption(this, QStringLiteral("Waiting for the other player..."), {24, 14},
+                   PixelFont(kComicFont, 20), kRed);
+  lbDetail = MakeLabel(this, QString(), PixelFont(kComicFont, 13, true), kLime);
+  lbDetail->setGeometry(24, 52, 272, 20);
+  btnCancel = MakeDialogButton(this, QStringLiteral("&Cancel"), QRect(122, 92, 75, 25), kRed);
+  connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+  // Often enough to notice the other player at once, rarely enough to cost nothing.
+  poller_.setInterval(20);
+  connect(&poller_, &QTimer::timeout, this, [this] {
+    if (poll_ && poll_()) accept();
+  });
+}
+
+bool TfrmNetworkWait::Wait(const QString& detail, std::function<bool()> poll,
+                           std::function<void()> cancel) {
+  lbDetail->setText(detail);
+  poll_ = std::move(poll);
+  cancel_ = std::move(cancel);
+  if (poll_()) return true;
+  poller_.start();
+  const int result = exec();
+  poller_.stop();
+  poll_ = nullptr;
+  cancel_ = nullptr;
+  return result == QDialog::Accepted;
+}
+
+void TfrmNetworkWait::reject() {
+  poller_.stop();
+  if (cancel_) cancel_();
+  BackdropDialog::reject();
+}
+
+}  // namespace glintrow

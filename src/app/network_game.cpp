@@ -1,0 +1,383 @@
+#include "app/network_game.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <chrono>
+
+#include "app/controls.h"
+#include "app/error_box.h"
+#include "app/fonts.h"
+#include "app/main_window.h"
+#include "app/paths.h"
+#include "engine/game.h"
+#include "net/session.h"
+
+namespace glintrow {
+namespace {
+
+// The link is looked after at least this often, so keep-alives go out and a quiet
+// link is noticed while the game stands still (paused, or a box is open).
+constexpr int kPulseMs = 50;
+// Room left on either side of a text inside a well.
+constexpr int kWellMargin = 6;
+
+const QString kPaused = QStringLiteral("Paused");
+
+std::string FolderOf(const std::string& file) {
+  const auto slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+// Sets both copies of a shadowed caption and centres them across `width`.
+void SetCaption(QLabel* label, QLabel* shadow, const QString& text, int width, int top) {
+  const QFontMetrics metrics(label->font());
+  const QString shown = metrics.elidedText(text, Qt::ElideRight, width - 2 * kWellMargin);
+  for (QLabel* copy : {label, shadow}) {
+    copy->setText(shown);
+    copy->adjustSize();
+  }
+  const int left = (width - label->width()) / 2;
+  label->move(left, top);
+  shadow->move(left + 2, top + 2);
+}
+
+}  // namespace
+
+NetworkGame::NetworkGame(TfrmMain& window, const QImage& tile)
+    : QObject(&window), window_(window) {
+  dialog_ = new TfrmNetworkGame(tile, &window);
+  wait_ = new TfrmNetworkWait(tile, &window);
+  pulse_.setInterval(kPulseMs);
+  connect(&pulse_, &QTimer::timeout, this, [this] { Service(); });
+  // The Pause command flips the check mark more than once on its way; the other
+  // side hears only where it ends up.
+  pauseSync_.setSingleShot(true);
+  pauseSync_.setInterval(0);
+  connect(&pauseSync_, &QTimer::timeout, this, [this] { SharePause(); });
+  // However the check mark changes (menu, F4, Esc, the other side), the other side
+  // hears of it, unless it came from there.
+  connect(window.Pause1, &QAction::toggled, this, [this](bool paused) { PauseToggled(paused); });
+  if (QCoreApplication::instance())
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { WindowClosing(); });
+
+  // The players' names along the top of each well; shown during a network game.
+  const QFont font = PixelFont(kComicFont, 16, true);
+  for (int p = 0; p < 2; ++p) {
+    QWidget* panel = window.pbWindow[p]->parentWidget();
+    nameShadows_[p] = MakeLabel(panel, QString(), font, Qt::black);
+    names_[p] = MakeLabel(panel, QString(), font, kAqua);
+    nameShadows_[p]->hide();
+    names_[p]->hide();
+  }
+}
+
+NetworkGame::~NetworkGame() = default;
+
+std::uint16_t NetworkGame::ListeningPort() const {
+  return session_ && session_->LocalPlayer() == 0 ? session_->BoundPort() : 0;
+}
+
+// ---- The command and the game ----------------------------------------------------------
+
+void NetworkGame::Command() {
+  const int result = dialog_->exec();
+  if (!window_.Quitting()) {
+    window_.activateWindow();
+    window_.setFocus(Qt::ActiveWindowFocusReason);
+  }
+  if (result != QDialog::Accepted || window_.Quitting()) return;
+  if (window_.game().Running()) {
+    // This handler runs inside the running game's wait. That game ends now; the
+    // network game begins from a clean state once its loop has unwound.
+    pending_ = dialog_->Choice();
+    if (active_) LocalStop();
+    window_.game().Stop1Click();
+    QTimer::singleShot(0, this, [this] { StartPending(); });
+    return;
+  }
+  Play(dialog_->Choice());
+}
+
+void NetworkGame::StartPending() {
+  if (!pending_ || window_.Quitting()) {
+    pending_.reset();
+    return;
+  }
+  if (window_.game().Running()) {
+    QTimer::singleShot(20, this, [this] { StartPending(); });
+    return;
+  }
+  const NetworkChoice choice = *pending_;
+  pending_.reset();
+  RunGuarded(&window_, [&] { Play(choice); });
+}
+
+bool NetworkGame::Play(const NetworkChoice& choice) {
+  if (session_ || window_.Quitting()) return false;
+  lastEndText_.clear();
+  closing_ = false;
+
+  net::SessionConfig config;
+  config.host = choice.host;
+  config.address = choice.host ? choice.listenAddress : choice.address;
+  // Where a host listens can be narrowed (to 127.0.0.1, say) from outside.
+  if (choice.host && config.address.empty())
+    config.address = qEnvironmentVariable("GLINTROW_LISTEN_ADDRESS").trimmed().toStdString();
+  config.port = choice.port;
+  config.name = choice.name;
+  config.seed = choice.seed != 0 ? choice.seed
+                                 : static_cast<std::uint64_t>(
+                                       std::chrono::system_clock::now().time_since_epoch().count());
+  config.difficulty = choice.difficulty;
+  config.startLevel = choice.startLevel;
+  const std::string settings = SettingsPath();
+  config.dumpFolder = settings.empty() ? std::string(".") : FolderOf(settings);
+  auto session = std::make_unique<net::Session>(config);
+
+  // Whatever way this ends (an error thrown inside the game included), nothing of
+  // the link is left behind.
+  struct Detach {
+    NetworkGame& self;
+    ~Detach() {
+      self.active_ = false;
+      self.notifier_.reset();
+      self.pulse_.stop();
+      self.session_ = nullptr;
+    }
+  } detach{*this};
+  session_ = session.get();
+
+  if (!session->Open()) {
+    ShowMessage(session->EndText());
+    return false;
+  }
+  notifier_ = std::make_unique<QSocketNotifier>(session->SocketHandle(), QSocketNotifier::Read);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Service(); });
+  pulse_.start();
+
+  const QString detail =
+      choice.host
+          ? QStringLiteral("Your game is open on port %1.").arg(session->BoundPort())
+          : QStringLiteral("Calling %1, port %2.")
+                .arg(QString::fromStdString(choice.address))
+                .arg(choice.port);
+  const bool waited = wait_->Wait(
+      detail,
+      [this] {
+        return window_.Quitting() || session_->Ended() || session_->phase() == net::Phase::Ready;
+      },
+      [this] { session_->Cancel(); });
+  if (!window_.Quitting()) {
+    window_.activateWindow();
+    window_.setFocus(Qt::ActiveWindowFocusReason);
+  }
+  if (!waited || window_.Quitting()) return false;
+  if (session->phase() != net::Phase::Ready) {
+    lastEndText_ = session->EndText();
+    ShowMessage(lastEndText_);
+    return false;
+  }
+
+  Game& game = window_.game();
+  net::PrepareGame(game, session->Setup());
+  active_ = true;
+  pausedByPeer_ = false;
+  sharedPause_ = false;
+  window_.lbPlayer[0]->hide();
+  window_.lbPlayer[1]->hide();
+  ShowNames(true);
+  // A pause left on from before holds both sides until it is lifted.
+  if (window_.PauseChecked()) PauseToggled(true);
+
+  game.RunGame(session->Setup().startLevel);
+
+  const bool stillOurs = active_;
+  active_ = false;
+  // Ended by the rules: the keys already sent carry the other side to the same end.
+  if (!session->Ended()) session->FinishGame();
+  lastEndText_ = session->EndText();
+  if (stillOurs) Finish();
+  if (!lastEndText_.empty() && !window_.Quitting()) {
+    // Ended from the other side: the wells show the game as over, without the
+    // pairs that were falling, as after Stop.
+    window_.RedrawWell(0);
+    window_.RedrawWell(1);
+    ShowMessage(lastEndText_);
+  }
+  return true;
+}
+
+void NetworkGame::Finish() {
+  // A pause the other side made ends with the game; one made here stays.
+  if (pausedByPeer_ && window_.PauseChecked()) {
+    applyingPeerPause_ = true;
+    window_.SetPauseChecked(false);
+    applyingPeerPause_ = false;
+  }
+  pausedByPeer_ = false;
+  sharedPause_ = false;
+  pauseSync_.stop();
+  SetPauseCaption(kPaused);
+}
+
+void NetworkGame::ShowMessage(const std::string& text) {
+  if (text.empty() || window_.Quitting()) return;
+  QMessageBox box(QMessageBox::Information, kAppTitle, QString::fromStdString(text),
+                  QMessageBox::Ok, &window_);
+  box.exec();
+  if (!window_.Quitting()) {
+    window_.activateWindow();
+    window_.setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
+// ---- While the game runs ---------------------------------------------------------------
+
+void NetworkGame::Service() {
+  if (!session_) return;
+  session_->Service(0);
+  if (!session_) return;
+  bool paused = false;
+  // Taken only in the game: a pause that comes first waits for it.
+  if (active_ && session_->TakePeerPause(paused) && paused != window_.PauseChecked()) {
+    pausedByPeer_ = paused;
+    sharedPause_ = paused;
+    if (paused) SetPauseCaption(QStringLiteral("Paused by %1").arg(QString::fromStdString(session_->PeerName())));
+    applyingPeerPause_ = true;
+    window_.SetPauseChecked(paused);
+    applyingPeerPause_ = false;
+  }
+  if (session_->Ended()) {
+    // Nothing more will be read; a socket left readable must not keep waking us.
+    if (notifier_) notifier_->setEnabled(false);
+    Game& game = window_.game();
+    if (active_ && !game.AnyGameOver()) game.State().GameOver = {true, true};
+  }
+}
+
+void NetworkGame::BeginTick() {
+  if (!active_ || !session_) return;
+  const bool goOn = session_->BeginTick(window_.game(), [this] {
+    // Sleeps on the event queue; the link's socket and the pulse wake it.
+    if (!window_.Quitting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  });
+  if (!goOn) window_.game().State().GameOver = {true, true};
+}
+
+std::uint64_t NetworkGame::GarbageSeed() { return session_ ? session_->NextGarbageSeed() : 0; }
+
+void NetworkGame::Key(int code) {
+  if (!active_ || !session_) return;
+  switch (code) {
+    case vkUp: case vkW: session_->PressKey(net::Action::Rotate); break;
+    case vkLeft: case vkA: session_->PressKey(net::Action::Left); break;
+    case vkRight: case vkD: session_->PressKey(net::Action::Right); break;
+    case vkDown: case vkS: session_->PressKey(net::Action::Drop); break;
+    case vkEscape: window_.SetPauseChecked(!window_.PauseChecked()); break;
+    default: break;
+  }
+}
+
+void NetworkGame::PauseToggled(bool paused) {
+  if (!active_ || !session_ || applyingPeerPause_) return;
+  // The cover shows at once, with this player's name on it.
+  if (paused) SetPauseCaption(QStringLiteral("Paused by %1").arg(QString::fromStdString(session_->LocalName())));
+  pauseSync_.start();
+}
+
+void NetworkGame::SharePause() {
+  if (!active_ || !session_) return;
+  const bool paused = window_.PauseChecked();
+  if (paused == sharedPause_) return;
+  sharedPause_ = paused;
+  pausedByPeer_ = false;
+  session_->SendPause(paused);
+}
+
+void NetworkGame::SetPauseCaption(const QString& text) {
+  for (QWidget* cover : window_.pnPaused) {
+    QLabel* label = nullptr;
+    QLabel* shadow = nullptr;
+    for (QLabel* copy : cover->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (copy->palette().color(QPalette::WindowText) == QColor(Qt::black))
+        shadow = copy;
+      else
+        label = copy;
+    }
+    if (!label || !shadow) continue;
+    SetCaption(label, shadow, text, cover->width(), label->y());
+  }
+}
+
+void NetworkGame::ShowNames(bool show) {
+  for (int p = 0; p < 2; ++p) {
+    if (show && session_) {
+      const bool local = p == session_->LocalPlayer();
+      const std::string& name = local ? session_->LocalName() : session_->PeerName();
+      const QRect well = window_.pbWindow[p]->geometry();
+      SetCaption(names_[p], nameShadows_[p], QString::fromStdString(name), well.width(), well.y() + 2);
+      names_[p]->move(names_[p]->x() + well.x(), names_[p]->y());
+      nameShadows_[p]->move(nameShadows_[p]->x() + well.x(), nameShadows_[p]->y());
+      nameShadows_[p]->show();
+      names_[p]->show();
+      nameShadows_[p]->raise();
+      names_[p]->raise();
+    } else {
+      names_[p]->hide();
+      nameShadows_[p]->hide();
+    }
+  }
+}
+
+QString NetworkGame::ResultText(int p, const std::string& text) const {
+  const QString given = QString::fromStdString(text);
+  if (!session_ || p == session_->LocalPlayer()) return given;
+  // Over the other player's well "You" would read as this player: the name says whose.
+  const QString verb = text == "You Win!"    ? QStringLiteral(" Wins!")
+                       : text == "You Lose!" ? QStringLiteral(" Loses!")
+                                             : QString();
+  if (verb.isEmpty()) return given;
+  QLabel* label = window_.lbPlayer[p];
+  const QFontMetrics metrics(label->font());
+  // The label starts where the design put it; the text must end inside the well.
+  const int room = window_.pbWindow[p]->geometry().right() - label->x() - kWellMargin -
+                   metrics.horizontalAdvance(verb);
+  return metrics.elidedText(QString::fromStdString(session_->PeerName()), Qt::ElideRight, room) + verb;
+}
+
+// ---- The local player ends it ------------------------------------------------------------
+
+void NetworkGame::LocalStop() {
+  if (!active_ || !session_) return;
+  active_ = false;
+  session_->SendStop();
+  Finish();
+}
+
+void NetworkGame::LocalNewGame() {
+  if (!active_ || !session_) return;
+  LocalStop();
+  ShowNames(false);
+}
+
+void NetworkGame::WindowClosing() {
+  if (closing_) return;
+  closing_ = true;
+  pending_.reset();
+  if (!session_) return;
+  active_ = false;
+  if (session_->Ended()) return;
+  const net::Phase phase = session_->phase();
+  if (phase == net::Phase::Ready || phase == net::Phase::Playing)
+    session_->SendQuit();
+  else
+    session_->Cancel();
+}
+
+}  // namespace glintrow

@@ -1,0 +1,366 @@
+// Network games through the real window: this process hosts, the other player joins
+// from a process of its own (tests/app/peer) over 127.0.0.1, and both report how
+// the game went. Every wait is on a condition with a generous limit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <map>
+#include <set>
+#include <memory>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "app/network_dialog.h"
+#include "app/startgame.h"
+#include "app/network_game.h"
+#include "app/top10.h"
+#include "net/session.h"
+#include "store/top10.h"
+#include "support/app_support.h"
+#include "support/game_folder.h"
+#include "support/net_window.h"
+
+namespace glintrow {
+namespace {
+
+using testing::After;
+using testing::App;
+using testing::NetScript;
+using testing::NetWindow;
+using testing::WhenTrue;
+using testing::WhenShown;
+
+using Report = std::map<std::string, std::string>;
+
+// Generous: a game of a few hundred ticks takes some ten seconds on an idle machine.
+constexpr int kGameLimitMs = 180000;
+
+class NetworkGameTest : public ::testing::Test {
+ protected:
+  NetworkGameTest() {
+    App().setQuitOnLastWindowClosed(false);
+    window = std::make_unique<NetWindow>();
+    window->show();
+    QCoreApplication::processEvents();
+  }
+  ~NetworkGameTest() override {
+    if (peer.state() != QProcess::NotRunning) {
+      peer.kill();
+      peer.waitForFinished(10000);
+    }
+  }
+
+  static NetworkChoice Alice() {
+    NetworkChoice choice;
+    choice.host = true;
+    choice.name = "Alice";
+    choice.port = 0;  // any free port
+    choice.listenAddress = "127.0.0.1";
+    choice.difficulty = 50;
+    choice.startLevel = 4;
+    choice.seed = 1234;
+    return choice;
+  }
+
+  // Hosts here; the other player joins as Bob with `peerArgs` once the game is open.
+  // Closes any box that comes up, noting its text. Returns Play's answer.
+  bool PlayAgainstPeer(const QStringList& peerArgs, const NetScript& script) {
+    QObject scope;
+    NetScript mine = script;
+    mine.name = "Alice";
+    window->Run(mine);
+    WhenTrue(
+        &scope, [this] { return window->Network().ListeningPort() != 0; },
+        [this, peerArgs] {
+          peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+          peer.start(QStringLiteral(GLINTROW_NET_PEER),
+                     QStringList{"--join", QString::number(window->Network().ListeningPort())} + peerArgs);
+        },
+        20000);
+    WatchBoxes(&scope);
+    After(&scope, kGameLimitMs, [this] {
+      ADD_FAILURE() << "the network game did not end";
+      window->Stop1->trigger();
+    });
+    return window->Network().Play(Alice());
+  }
+
+  void WatchBoxes(QObject* scope) {
+    auto* watch = new QTimer(scope);
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes.push_back(box->text().toStdString());
+        box->accept();
+      }
+    });
+    watch->start();
+  }
+
+  Report PeerReport() {
+    const bool ended = peer.state() == QProcess::NotRunning || peer.waitForFinished(60000);
+    EXPECT_TRUE(ended) << "the other player's program did not end";
+    Report report;
+    for (const QByteArray& line : peer.readAllStandardOutput().split('\n')) {
+      const qsizetype eq = line.indexOf('=');
+      if (eq > 0) report[line.left(eq).toStdString()] = line.mid(eq + 1).toStdString();
+    }
+    return report;
+  }
+
+  std::unique_ptr<NetWindow> window;
+  QProcess peer;
+  std::vector<std::string> boxes;
+};
+
+TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
+  const auto top10 = window->top10Dialog().Table().Rows();
+  // The keys the game applied, by well: this player's and the other's.
+  struct Keys : GameObserver {
+    std::set<std::pair<int, int>> applied;
+    void OnKey(int p, int code) override { applied.insert({p, code}); }
+  } keys;
+  window->game().SetObserver(&keys);
+  NetScript script;
+  script.spread = true;
+  ASSERT_TRUE(PlayAgainstPeer({}, script));
+  window->game().SetObserver(nullptr);
+  // This player's arrows steer the left well; the other's arrows reach here as the
+  // right well's keys.
+  for (std::pair<int, int> key : {std::pair{0, int(vkLeft)}, {0, int(vkRight)}, {0, int(vkUp)}, {0, int(vkDown)},
+                                  {1, int(vkA)}, {1, int(vkS)}})
+    EXPECT_TRUE(keys.applied.count(key)) << "well " << key.first << " key " << key.second;
+  Report host = Summary(*window);
+  Report join = PeerReport();
+  RecordProperty("ticks", window->ticks);
+
+  // Ended by the rules: no message on either side, one well (or both) full.
+  EXPECT_EQ(host["text"], "");
+  EXPECT_EQ(join["text"], "");
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(join["box"], "");
+  EXPECT_NE(host["over"], "00");
+  // The same game, to the last gem and tick.
+  EXPECT_EQ(join["played"], "1");
+  for (const char* key : {"hash", "tick", "score", "over"}) EXPECT_EQ(host[key], join[key]) << key;
+  EXPECT_GT(window->ticks, 200) << "a real game, not one that ended at once";
+
+  // Each side reads the result as its own player: "You" over its own well, the
+  // other player's name over the other.
+  EXPECT_EQ(host["names"], "Alice|Bob");
+  EXPECT_EQ(join["names"], "Alice|Bob");
+  if (host["over"] == "01") {
+    EXPECT_EQ(host["left"], "You Win!");
+    EXPECT_EQ(host["right"], "Bob Loses!");
+    EXPECT_EQ(join["left"], "Alice Wins!");
+    EXPECT_EQ(join["right"], "You Lose!");
+  } else if (host["over"] == "10") {
+    EXPECT_EQ(host["left"], "You Lose!");
+    EXPECT_EQ(host["right"], "Bob Wins!");
+    EXPECT_EQ(join["left"], "Alice Loses!");
+    EXPECT_EQ(join["right"], "You Win!");
+  }
+  // A network game is a two-player game: no Top 10 entry.
+  EXPECT_EQ(window->top10Dialog().Table().Rows(), top10);
+  EXPECT_FALSE(window->Network().Active());
+}
+
+struct EndCase {
+  const char* name;
+  QStringList peerArgs;
+  NetScript hostScript;
+  const char* hostSees;  // the box on this side; "" for none
+  const char* joinSees;  // the box on the other side; "" for none; nullptr: it cannot tell
+};
+
+NetScript HostAt(int NetScript::*when, int tick) {
+  NetScript script;
+  script.*when = tick;
+  return script;
+}
+
+class NetworkEndTest : public NetworkGameTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(NetworkEndTest, EndingOnOneSideEndsTheGameOnBothWithAClearMessage) {
+  const EndCase& c = GetParam();
+  EXPECT_TRUE(PlayAgainstPeer(c.peerArgs, c.hostScript));
+  Report host = Summary(*window);
+  // Neither side goes on playing, and nothing claims a result.
+  EXPECT_EQ(host["over"], "11");
+  EXPECT_EQ(host["left"], "(hidden)");
+  EXPECT_EQ(host["right"], "(hidden)");
+  if (*c.hostSees) {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], c.hostSees);
+    EXPECT_EQ(host["text"], c.hostSees);
+  } else {
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+  }
+  if (c.joinSees) {
+    Report join = PeerReport();
+    EXPECT_EQ(join["box"], c.joinSees);
+    EXPECT_EQ(join["over"], "11");
+    EXPECT_EQ(join["left"], "(hidden)");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, NetworkEndTest,
+    ::testing::Values(
+        EndCase{"OtherStops", {"--stop-at", "60"}, {}, "Bob stopped the game.", ""},
+        EndCase{"OtherClosesItsWindow", {"--close-at", "60"}, {}, "Bob left the game.", ""},
+        EndCase{"OtherGoesQuiet", {"--freeze-at", "60"}, {}, "The connection to Bob was lost.", nullptr},
+        EndCase{"ThisSideStops", {}, HostAt(&NetScript::stopAt, 60), "", "Alice stopped the game."},
+        EndCase{"ThisSideCloses", {}, HostAt(&NetScript::closeAt, 60), "", "Alice left the game."}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NetworkGameTest, PauseFromEitherSidePausesBothAndSaysWho) {
+  // This side pauses; the other sees who did and lifts it. Then the other pauses,
+  // this side sees who did and lifts it; the other stops some ticks later, which it
+  // can only reach when both were playing again.
+  NetScript script;
+  script.pauseAt = 30;
+  QObject scope;
+  bool lifted = false;
+  WhenTrue(
+      &scope, [&] { return window->pauseCaptions.size() >= 2 && window->Pause1->isChecked(); },
+      [&] {
+        lifted = true;
+        window->Pause1->trigger();  // Game/Pause, as a player would
+      },
+      kGameLimitMs);
+  EXPECT_TRUE(PlayAgainstPeer({"--answer-pause", "--pause-at", "60", "--stop-at", "90"}, script));
+  Report join = PeerReport();
+  EXPECT_EQ(window->pauseCaptions, (std::vector<std::string>{"Paused by Alice", "Paused by Bob"}));
+  EXPECT_TRUE(lifted);
+  EXPECT_EQ(join["pauses"], "Paused by Alice|Paused by Bob|");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Bob stopped the game.");
+  // The pause this side lifted stays lifted, and the caption is the plain one again.
+  EXPECT_FALSE(window->Pause1->isChecked());
+  EXPECT_EQ(window->PauseCaption(), "Paused");
+}
+
+// A UDP port nothing on this machine uses at the moment.
+std::uint16_t FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(NetworkGameTest, ChosenDuringALocalGameItBeginsOnceThatGameHasUnwound) {
+  qputenv("GLINTROW_LISTEN_ADDRESS", "127.0.0.1");
+  QObject scope;
+  bool opened = false;
+  bool localGameOnTheStack = true;
+  WhenShown<TfrmStartGame>(&scope, [](TfrmStartGame* d) {
+    d->cbGameMode->setCurrentIndex(gmTwoPlayer);
+    d->btnStart->click();
+  });
+  WhenTrue(
+      &scope,
+      [this] { return window->game().Running() && window->state().TickCounter > 3 && !QApplication::activeModalWidget(); },
+      [&] {
+        WhenShown<TfrmNetworkGame>(&scope, [](TfrmNetworkGame* d) {
+          d->rbHost->setChecked(true);
+          d->edPort->setText(QString::number(FreePort()));
+          d->btnStart->click();
+        });
+        // The wait for the other player (or, should the port have been taken in the
+        // meantime, the box that says so) comes only once the local game is gone.
+        auto* watch = new QTimer(&scope);
+        watch->setInterval(10);
+        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+          QWidget* modal = QApplication::activeModalWidget();
+          auto* wait = dynamic_cast<TfrmNetworkWait*>(modal);
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          if (!wait && !box) return;
+          watch->stop();
+          opened = true;
+          localGameOnTheStack = window->game().Running();
+          if (wait) wait->btnCancel->click();
+          if (box) box->accept();
+        });
+        watch->start();
+        window->NetworkGame1->trigger();
+      },
+      20000);
+  After(&scope, 60000, [this] {
+    ADD_FAILURE() << "the local game did not end";
+    window->Stop1->trigger();
+  });
+  window->Start1->trigger();  // returns once the local game has ended
+  EXPECT_TRUE(window->state().GameOver[0] && window->state().GameOver[1]) << "it was stopped";
+  QEventLoop loop;
+  WhenTrue(&scope, [&] { return opened && !QApplication::activeModalWidget(); }, [&] { loop.quit(); }, 20000);
+  loop.exec();
+  qunsetenv("GLINTROW_LISTEN_ADDRESS");
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(localGameOnTheStack);
+  EXPECT_FALSE(window->game().Running());
+  EXPECT_EQ(window->Network().ListeningPort(), 0);
+}
+
+struct WaitCase {
+  const char* name;
+  bool closeWindow;
+};
+
+class NetworkWaitTest : public NetworkGameTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(NetworkWaitTest, LeavingTheWaitStopsItAndFreesThePort) {
+  QObject scope;
+  std::uint16_t port = 0;
+  QString detail;
+  WhenShown<TfrmNetworkWait>(&scope, [&](TfrmNetworkWait* wait) {
+    port = window->Network().ListeningPort();
+    detail = wait->lbDetail->text();
+    if (GetParam().closeWindow)
+      window->close();
+    else
+      wait->btnCancel->click();
+  });
+  WatchBoxes(&scope);
+  After(&scope, 30000, [this] {
+    ADD_FAILURE() << "the wait did not end";
+    if (auto* wait = dynamic_cast<TfrmNetworkWait*>(QApplication::activeModalWidget())) wait->btnCancel->click();
+  });
+  EXPECT_FALSE(window->Network().Play(Alice()));
+  ASSERT_NE(port, 0);
+  EXPECT_TRUE(detail.contains(QString::number(port))) << detail.toStdString();
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(window->Network().ListeningPort(), 0);
+  EXPECT_EQ(window->Quitting(), GetParam().closeWindow);
+  // Nothing listens there any more: another game can open on the same port.
+  net::SessionConfig again;
+  again.address = "127.0.0.1";
+  again.port = port;
+  net::Session session(again);
+  EXPECT_TRUE(session.Open()) << session.EndText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Leave, NetworkWaitTest,
+                         ::testing::Values(WaitCase{"Cancel", false}, WaitCase{"CloseTheWindow", true}),
+                         [](const ::testing::TestParamInfo<WaitCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace glintrow
