@@ -10,6 +10,7 @@
 #include <QShowEvent>
 
 #include "app/controls.h"
+#include "app/desktop.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/win.h"

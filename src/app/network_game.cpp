@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "app/controls.h"
+#include "app/desktop.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
