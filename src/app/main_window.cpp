@@ -452,8 +452,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   // A box takes the keyboard as it opens: the keys held now get no release here. The
   // window hears of its lost activation only later, when the window system says so.
   if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
-      static_cast<QWidget*>(watched)->isModal())
+      static_cast<QWidget*>(watched)->isModal()) {
     input_->ReleaseKeyboard();
+    // In a network game the other player would otherwise stand waiting without a word.
+    if (network_) network_->BoxOpened();
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -285,6 +285,13 @@ void NetworkGame::Key(int code) {
   }
 }
 
+void NetworkGame::BoxOpened() {
+  if (!active_ || !session_ || window_.PauseChecked()) return;
+  const Game& game = window_.game();
+  if (!game.Running() || game.AnyGameOver()) return;
+  window_.SetPauseChecked(true);
+}
+
 void NetworkGame::PauseToggled(bool paused) {
   if (!active_ || !session_ || applyingPeerPause_) return;
   // The cover shows at once, with this player's name on it.

@@ -63,6 +63,9 @@ class NetworkGame : public QObject {
   void LocalStop();
   void LocalNewGame();
   void WindowClosing();
+  // A box opened on this side. It holds this side's game still until it closes, so
+  // both sides pause, as if the player had paused first.
+  void BoxOpened();
   // The result over well p, as this side's player should read it.
   QString ResultText(int p, const std::string& text) const;
 

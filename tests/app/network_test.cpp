@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "app/about.h"
 #include "app/network_dialog.h"
 #include "app/startgame.h"
 #include "app/network_game.h"
@@ -250,6 +251,34 @@ TEST_F(NetworkGameTest, PauseFromEitherSidePausesBothAndSaysWho) {
   // The pause this side lifted stays lifted, and the caption is the plain one again.
   EXPECT_FALSE(window->Pause1->isChecked());
   EXPECT_EQ(window->PauseCaption(), "Paused");
+}
+
+TEST_F(NetworkGameTest, ABoxOpenedOnOneSidePausesBoth) {
+  // A box holds this side's game still while it is up: both sides pause at once,
+  // rather than the other player's game standing still without a word. The other
+  // side lifts the pause and stops some ticks later, which it reaches only when both
+  // play again.
+  QObject scope;
+  bool shown = false;
+  WhenTrue(
+      &scope,
+      [&] { return window->Network().Active() && window->state().TickCounter >= 30; },
+      [&] {
+        WhenShown<TfrmAbout>(&scope, [&](TfrmAbout* about) {
+          shown = true;
+          about->reject();
+        });
+        window->About1->trigger();
+      },
+      kGameLimitMs);
+  EXPECT_TRUE(PlayAgainstPeer({"--answer-pause", "--stop-at", "90"}, NetScript{}));
+  Report join = PeerReport();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(window->pauseCaptions, (std::vector<std::string>{"Paused by Alice"}));
+  EXPECT_EQ(join["pauses"], "Paused by Alice|");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Bob stopped the game.");
+  EXPECT_FALSE(window->Pause1->isChecked());
 }
 
 // A UDP port nothing on this machine uses at the moment.
