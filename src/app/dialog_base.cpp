@@ -1,5 +1,6 @@
 #include "app/dialog_base.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
@@ -45,6 +46,35 @@ void BackdropDialog::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   TileBackdrop(painter, frameGeometry().size(), *tile_);
+}
+
+QComboBox* MakeChoiceList(QWidget* parent, QPoint at, const QStringList& items) {
+  auto* list = new QComboBox(parent);
+  list->setEditable(false);
+  list->setFont(PixelFont(kComicFont, 13, true));
+  QPalette palette = list->palette();
+  // Black while it can be used; the disabled colours grey it out.
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Text, Qt::black);
+    palette.setColor(group, QPalette::ButtonText, Qt::black);
+  }
+  list->setPalette(palette);
+  list->addItems(items);
+  for (int i = 0; i < list->count(); ++i) list->setItemData(i, QSize(0, 19), Qt::SizeHintRole);
+  list->setCurrentIndex(0);
+  list->setFixedWidth(157);
+  list->move(at);
+  return list;
+}
+
+QStringList DifficultyChoices() {
+  return {QStringLiteral("Easy"), QStringLiteral("Normal"), QStringLiteral("Hard")};
+}
+
+QStringList LevelChoices() {
+  QStringList levels;
+  for (int level = 1; level <= 10; ++level) levels << QStringLiteral("Level %1").arg(level);
+  return levels;
 }
 
 QPushButton* MakeDialogButton(QWidget* parent, const QString& text, const QRect& geometry,

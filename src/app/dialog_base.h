@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QImage>
 
+class QComboBox;
 class QPushButton;
 class QScreen;
 
@@ -31,6 +32,13 @@ class BackdropDialog : public QDialog {
 // Moves a top-level window, frame included, to the middle of the screen's free area
 // (`screen`, or the primary screen when null).
 void CentreOnScreen(QWidget* window, QScreen* screen = nullptr);
+
+// A drop-down list of the choosing dialogs (Start Game, Network Game): 157 pixels wide at
+// `at`, bold black Comic text, the first item chosen; greyed out while disabled.
+QComboBox* MakeChoiceList(QWidget* parent, QPoint at, const QStringList& items);
+// "Easy", "Normal", "Hard"; and "Level 1" to "Level 10".
+QStringList DifficultyChoices();
+QStringList LevelChoices();
 
 // A push button in the dialogs' Comic font, pixelHeight high, in the given colour.
 QPushButton* MakeDialogButton(QWidget* parent, const QString& text, const QRect& geometry,

@@ -23,25 +23,6 @@ namespace {
 constexpr int kMaxNetworkNameLength = 20;
 constexpr std::uint16_t kDefaultPort = 24610;
 
-QComboBox* MakeList(QWidget* parent, QPoint at, const QStringList& items) {
-  auto* list = new QComboBox(parent);
-  list->setEditable(false);
-  list->setFont(PixelFont(kComicFont, 13, true));
-  QPalette palette = list->palette();
-  // Black as in Start Game while it can be used; greyed out while it cannot.
-  for (auto group : {QPalette::Active, QPalette::Inactive}) {
-    palette.setColor(group, QPalette::Text, Qt::black);
-    palette.setColor(group, QPalette::ButtonText, Qt::black);
-  }
-  list->setPalette(palette);
-  list->addItems(items);
-  for (int i = 0; i < list->count(); ++i) list->setItemData(i, QSize(0, 19), Qt::SizeHintRole);
-  list->setCurrentIndex(0);
-  list->setFixedWidth(157);
-  list->move(at);
-  return list;
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const QRect& geometry, const QString& text, int maxLength) {
   auto* edit = new QLineEdit(text, parent);
   edit->setFont(PixelFont(kComicFont, 13));
@@ -97,12 +78,9 @@ TfrmNetworkGame::TfrmNetworkGame(const QImage& tile, QWidget* parent)
 
   rbHost = MakeChoice(this, QStringLiteral("Host a game"), {24, 54});
   AddShadowCaption(this, QStringLiteral("Difficulty:"), {56, 86}, line, kLime);
-  cbGameDiff = MakeList(this, {220, 84},
-                        {QStringLiteral("Easy"), QStringLiteral("Normal"), QStringLiteral("Hard")});
+  cbGameDiff = MakeChoiceList(this, {220, 84}, DifficultyChoices());
   AddShadowCaption(this, QStringLiteral("Level:"), {56, 114}, line, kLime);
-  QStringList levels;
-  for (int level = 1; level <= 10; ++level) levels << QStringLiteral("Level %1").arg(level);
-  cbGameLevel = MakeList(this, {220, 112}, levels);
+  cbGameLevel = MakeChoiceList(this, {220, 112}, LevelChoices());
 
   rbJoin = MakeChoice(this, QStringLiteral("Join a game"), {24, 144});
   AddShadowCaption(this, QStringLiteral("Host name or address:"), {56, 178}, line, kLime);

@@ -9,25 +9,6 @@
 #include "app/fonts.h"
 
 namespace glintrow {
-namespace {
-
-QComboBox* MakeList(QWidget* parent, QPoint at, const QStringList& items) {
-  auto* list = new QComboBox(parent);
-  list->setEditable(false);
-  list->setFont(PixelFont(kComicFont, 13, true));
-  QPalette palette = list->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::ButtonText, Qt::black);
-  list->setPalette(palette);
-  list->addItems(items);
-  for (int i = 0; i < list->count(); ++i) list->setItemData(i, QSize(0, 19), Qt::SizeHintRole);
-  list->setCurrentIndex(0);
-  list->setFixedWidth(157);
-  list->move(at);
-  return list;
-}
-
-}  // namespace
 
 TfrmStartGame::TfrmStartGame(GameState& state, const QImage& tile, QWidget* parent)
     : BackdropDialog(parent, QStringLiteral("Start Game"), QSize(433, 194), &tile,
@@ -39,13 +20,10 @@ TfrmStartGame::TfrmStartGame(GameState& state, const QImage& tile, QWidget* pare
   AddShadowCaption(this, QStringLiteral("Choose game difficulty:"), {28, 56}, heading, kRed);
   AddShadowCaption(this, QStringLiteral("Choose game level:"), {76, 96}, heading, kRed);
 
-  cbGameMode =
-      MakeList(this, {260, 20}, {QStringLiteral("Single Player"), QStringLiteral("Two Player")});
-  cbGameDiff = MakeList(this, {260, 60},
-                        {QStringLiteral("Easy"), QStringLiteral("Normal"), QStringLiteral("Hard")});
-  QStringList levels;
-  for (int level = 1; level <= 10; ++level) levels << QStringLiteral("Level %1").arg(level);
-  cbGameLevel = MakeList(this, {260, 100}, levels);
+  cbGameMode = MakeChoiceList(this, {260, 20},
+                              {QStringLiteral("Single Player"), QStringLiteral("Two Player")});
+  cbGameDiff = MakeChoiceList(this, {260, 60}, DifficultyChoices());
+  cbGameLevel = MakeChoiceList(this, {260, 100}, LevelChoices());
 
   new EtchedLine(this, QRect(20, 132, 401, 10), EtchedLine::Edge::Bottom);
 
