@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "engine/types.h"
@@ -36,10 +37,8 @@ Sprites::Sprites() {
   // The sheet was drawn at build time by DrawSpriteSheet; the images share its bytes, so
   // nothing is drawn or copied here.
   constexpr std::size_t kBytes = CellSize * CellSize * 4;
-  const bool complete = kSpriteSheetSize == kBytes * SpriteSheetCount;
-  const std::vector<QImage> drawn = complete ? std::vector<QImage>() : DrawSpriteSheet();
-  auto sprite = [&](int index) {
-    if (!complete) return drawn[index];
+  assert(kSpriteSheetSize == kBytes * SpriteSheetCount);
+  auto sprite = [](int index) {
     return QImage(kSpriteSheet + index * kBytes, CellSize, CellSize, CellSize * 4,
                   QImage::Format_ARGB32_Premultiplied);
   };
