@@ -149,8 +149,8 @@ void Game::PlayGame(int startLevel) {
   for (;;) {
     if (s_.GameOver[0]) return;
     if (s_.GameMode == gmTwoPlayer && s_.GameOver[1]) return;
-    if (ReadyToSpawn(0)) SpawnPair(0);
-    if (ReadyToSpawn(1)) {
+    if (s_.CurrentPair[0].BothLanded()) SpawnPair(0);
+    if (s_.CurrentPair[1].BothLanded()) {
       SpawnPair(1);
       if (s_.GameMode == gmSinglePlayer) {
         s_.OpponentMove = {0, 0};
@@ -158,7 +158,7 @@ void Game::PlayGame(int startLevel) {
         PlanOpponentMove();
       }
     }
-    while (!ReadyToSpawn(0) && !ReadyToSpawn(1)) {
+    while (!s_.CurrentPair[0].BothLanded() && !s_.CurrentPair[1].BothLanded()) {
       if (AnyGameOver()) break;
       Tick();
     }
@@ -168,12 +168,12 @@ void Game::PlayGame(int startLevel) {
   }
 }
 
-bool Game::ReadyToSpawn(int p) const {
-  return s_.CurrentPair[p].BothLanded() && !s_.Board[p](SpawnCol, 1).Occupied();
-}
-
-bool Game::AwaitingEntry(int p) const {
-  return s_.CurrentPair[p].BothLanded() && s_.Board[p](SpawnCol, 1).Occupied();
+bool Game::PairStuck(int p) const {
+  if (s_.JustLanded[p] || s_.CurrentPair[p].BothLanded()) return false;
+  TPair pair = s_.CurrentPair[p];
+  TBoard board = s_.Board[p];
+  const TLockedGems locked = glintrow::AdvancePair(pair, board, std::max(s_.FallSpeed[p], 1));
+  return !locked && pair == s_.CurrentPair[p];
 }
 
 void Game::SpawnPair(int p) {
@@ -202,15 +202,10 @@ void Game::Tick() {
   }
 
   for (int p = 0; p < PlayerCount; ++p) {
-    if (s_.JustLanded[p]) {
-      PlaySoundEffect(TSoundEffect::Drop);
-      ResolveMatches(p);
-      s_.JustLanded[p] = false;
-    } else if (AwaitingEntry(p) && !s_.GarbageFalling[p]) {
-      // No landing will come to carry out a clear that a garbage gem's landing
-      // made due while the next pair waits for the entry cell: do it here.
-      ResolveMatches(p);
-    }
+    if (!s_.JustLanded[p]) continue;
+    PlaySoundEffect(TSoundEffect::Drop);
+    ResolveMatches(p);
+    s_.JustLanded[p] = false;
   }
 
   AnimateBoard(0);
@@ -239,16 +234,22 @@ void Game::Tick() {
 void Game::CheckGameOver(int p) {
   if (s_.GameOver[p] || s_.GarbageFalling[p]) return;
   TBoard& board = s_.Board[p];
-  if (!board(SpawnCol, 1).Occupied()) return;
-  if (FindMatches(p)) return;  // a clear is still due
-
-  // Show the pivot that would have come next at the top of the full well, unless a
-  // gem already sits there.
-  if (!board(SpawnCol, 0).Occupied()) {
-    board(SpawnCol, 0).Kind = s_.NextPair[p].Pivot.Kind;
-    board(SpawnCol, 0).Color = s_.NextPair[p].Pivot.Color;
-    if (observer_) observer_->OnNextShown(p);
+  // A pair that can never land brings no resolve to carry out a clear that is due,
+  // nor a next pair: waiting for either would stop the well for good, so the well
+  // counts as full.
+  const bool stuck = PairStuck(p);
+  const bool entryTaken = board(SpawnCol, 1).Occupied();
+  const bool clearDue = entryTaken && FindMatches(p);
+  if (!entryTaken || clearDue) {
+    if (!stuck) return;
+    if (observer_) observer_->OnMend(p, GameObserver::Mend::StuckWellEnded);
   }
+
+  // Show the pivot that would have come next at the top of the full well.
+  const bool replaced = board(SpawnCol, 0).Occupied();
+  board(SpawnCol, 0).Kind = s_.NextPair[p].Pivot.Kind;
+  board(SpawnCol, 0).Color = s_.NextPair[p].Pivot.Color;
+  if (observer_) observer_->OnNextShown(p, replaced);
   RedrawAndWait(p);
   s_.GameOver[p] = true;
 
@@ -260,14 +261,10 @@ void Game::CheckGameOver(int p) {
     s_.Level[1] = s_.Level[0];
     SetLevel(1, s_.Level[1]);
     s_.GameOver[1] = false;
+    // Marks left by a full-well test that found a clear due go with the gems. A
+    // garbage gem in flight is emptied too; its flight goes on, and the garbage step
+    // puts it back one row lower.
     EmptyWell(s_.Board[1]);
-    if (s_.GarbageFalling[1]) {
-      // The gem in flight is still owed to this well: it falls on into the empty well.
-      TCell& flight = s_.Board[1](s_.GarbageCol[1], s_.GarbageRow[1]);
-      flight.Kind = gkBlock;
-      flight.Color = s_.GarbageColor[1];
-      flight.Falling = true;
-    }
     return;
   }
 
@@ -326,7 +323,8 @@ void Game::RedrawAndWait(int p) {
 
 void Game::RotatePair(int p) {
   if (s_.GameOver[p]) return;
-  glintrow::RotatePair(s_.CurrentPair[p], s_.Board[p]);
+  if (glintrow::RotatePair(s_.CurrentPair[p], s_.Board[p]) == TTurn::RefusedAtFloor && observer_)
+    observer_->OnMend(p, GameObserver::Mend::TurnAtFloor);
 }
 
 void Game::MovePairLeft(int p) {
@@ -342,16 +340,21 @@ void Game::MovePairRight(int p) {
 void Game::DropPair(int p) { s_.FallSpeed[p] = DropSpeed; }
 
 void Game::AdvancePair(int p, int speed) {
+  if (observer_) observer_->OnBeforeAdvance(p);
   const TLockedGems locked = glintrow::AdvancePair(s_.CurrentPair[p], s_.Board[p], speed);
   if (locked) {
     s_.JustLanded[p] = true;
     s_.FallSpeed[p] = DropSpeed;
   }
   if (!observer_) return;
+  using Mend = GameObserver::Mend;
+  for (int i = 0; i < locked.Waited; ++i) observer_->OnMend(p, Mend::LockWaited);
+  for (int i = 0; i < locked.OwnRow; ++i) observer_->OnMend(p, Mend::LockOwnRow);
+  for (int i = 0; i < locked.Rested; ++i) observer_->OnMend(p, Mend::LockRested);
   for (int i = 0; i < locked.Count; ++i) {
-    const auto [col, row] = locked.Cells[i];
+    const auto [col, row, fromRow] = locked.Cells[i];
     const TCell& cell = s_.Board[p](col, row);
-    observer_->OnLock(p, col, row, cell.Kind, cell.Color);
+    observer_->OnLock(p, col, row, fromRow, cell.Kind, cell.Color);
   }
 }
 
@@ -391,8 +394,11 @@ void Game::ResolveMatches(int p) {
   TBoard before;
   while (FindMatches(p)) {
     TBoard& board = s_.Board[p];
-    // Every firing marks a cell; should none be marked, there is nothing to clear.
-    if (CountMarked(board) == 0) break;
+    // Every firing marks a cell; should none be marked, the loop would never end.
+    if (CountMarked(board) == 0) {
+      if (observer_) observer_->OnMend(p, GameObserver::Mend::EmptyFiring);
+      break;
+    }
     if (observer_) before = board;
     CreditClearedGems(p);
     const int credited = s_.ClearedCount[p];
@@ -402,12 +408,6 @@ void Game::ResolveMatches(int p) {
     const int scored = s_.ClearedCount[p];
     CollapseBoard(s_.Board[p]);
     ClearCellFlags(s_.Board[p]);
-    if (s_.GarbageFalling[p]) {
-      // The collapse may have lifted the gem in flight onto the stack that grew
-      // into its cell.
-      for (int row = 0; row < BoardRows; ++row)
-        if (s_.Board[p](s_.GarbageCol[p], row).Falling) s_.GarbageRow[p] = row;
-    }
     if (observer_)
       observer_->OnResolvePass(p, before, s_.DiamondFired[p], credited, scored, s_.Board[p]);
     RedrawAndWait(p);
@@ -484,12 +484,20 @@ void Game::CheckLevelDone(int p) {
 void Game::StepGarbage(int p) {
   TBoard& board = s_.Board[p];
   using Action = GameObserver::GarbageAction;
+  using Mend = GameObserver::Mend;
   if (s_.GarbageFalling[p]) {
     const int col = s_.GarbageCol[p];
     const int row = s_.GarbageRow[p];
     if (row < BoardRows - 1 && board(col, row + 1).Occupied()) {
       s_.GarbageFalling[p] = false;
-      board(col, row).Falling = false;
+      TCell& cell = board(col, row);
+      cell.Falling = false;
+      if (!cell.Occupied()) {
+        // A collapse emptied the gem's cell while it flew; it lands there all the same.
+        cell.Kind = gkBlock;
+        cell.Color = s_.GarbageColor[p];
+        if (observer_) observer_->OnMend(p, Mend::GarbagePutBack);
+      }
       --s_.PendingGarbage[p];
       if (observer_) observer_->OnGarbage(p, Action::Land, col, row, s_.GarbageColor[p]);
     } else if (row < BoardRows - 1) {
@@ -502,23 +510,43 @@ void Game::StepGarbage(int p) {
       s_.GarbageRow[p] = row + 1;
       if (observer_) observer_->OnGarbage(p, Action::Drop, col, row + 1, s_.GarbageColor[p]);
     } else {
-      // On the floor: the flight ends, and nothing else in the column is touched.
+      // On the floor. The cell it came down through is emptied behind it, unless a
+      // gem has come to rest there since.
+      TCell& above = board(col, BoardRows - 2);
+      if (!above.Occupied() || above.Falling) {
+        above.Kind = gkEmpty;
+        above.Falling = false;
+      } else if (observer_) {
+        observer_->OnMend(p, Mend::GarbageFloorKept);
+      }
+      board(col, row).Kind = gkBlock;
       board(col, row).Falling = false;
       s_.GarbageFalling[p] = false;
       --s_.PendingGarbage[p];
-      if (observer_) observer_->OnGarbage(p, Action::Land, col, row, s_.GarbageColor[p]);
+      if (observer_) observer_->OnGarbage(p, Action::Land, col, row, board(col, row).Color);
     }
     return;
   }
   if (s_.PendingGarbage[p] < 1) return;
 
   rng_.Seed(host_.ClockSeed());
-  // A column has room when its top cell, where the gem enters, is free: gems rest
-  // on each other, so that is when any of its cells is.
+  // A column has room when any of its cells is empty. The gem enters at the top,
+  // so a column whose top cell is taken is left out, should one ever have room
+  // lower down: the gem would be written over the one there.
   std::array<int, BoardCols> roomy{};
   int count = 0;
-  for (int col = 0; col < BoardCols; ++col)
-    if (!board(col, 0).Occupied()) roomy[count++] = col;
+  bool topTaken = false;
+  for (int col = 0; col < BoardCols; ++col) {
+    bool room = false;
+    for (int row = 0; row < BoardRows && !room; ++row) room = !board(col, row).Occupied();
+    if (!room) continue;
+    if (board(col, 0).Occupied()) {
+      topTaken = true;
+      continue;
+    }
+    roomy[count++] = col;
+  }
+  if (topTaken && observer_) observer_->OnMend(p, Mend::GarbageTopTaken);
   if (count == 0) return;
   const int col = roomy[rng_.Below(count)];
   const int color = rng_.Below(ColorCount);

@@ -35,10 +35,29 @@ class GameObserver {
   virtual void OnSpawn(int /*p*/) {}
   virtual void OnPlan(const OpponentPlan& /*plan*/) {}
   virtual void OnKey(int /*p*/, int /*code*/) {}
-  // A gem of a falling pair locked into cell (col, row) of well p.
-  virtual void OnLock(int /*p*/, int /*col*/, int /*row*/, int /*kind*/, int /*color*/) {}
-  // The next pivot was written into the top of a full well at the end of its game.
-  virtual void OnNextShown(int /*p*/) {}
+  // Well p's falling pair is about to fall one tick's worth.
+  virtual void OnBeforeAdvance(int /*p*/) {}
+  // A gem of a falling pair locked into cell (col, row) of well p; it was in
+  // fromRow just before.
+  virtual void OnLock(int /*p*/, int /*col*/, int /*row*/, int /*fromRow*/, int /*kind*/,
+                      int /*color*/) {}
+  // The next pivot was written into the top of a full well at the end of its game,
+  // over the gem that lay there when replaced is true.
+  virtual void OnNextShown(int /*p*/, bool /*replaced*/) {}
+  // The rules stepped aside from their plain course at a moment where it would have
+  // written over, dropped or lost a gem, or stopped a well for good.
+  enum class Mend {
+    LockWaited,       // a gem waited for the garbage gem in flight in its locking cell
+    LockOwnRow,       // a gem locked into its own row: a settled gem held its locking cell
+    LockRested,       // a gem rested: neither its locking cell nor its own row was free
+    TurnAtFloor,      // a turn refused that would have put the partner under the floor
+    GarbagePutBack,   // a landing garbage gem was put back into the cell a collapse emptied
+    GarbageFloorKept, // a garbage gem landing on the floor left the gem above it alone
+    GarbageTopTaken,  // a garbage gem started only in a column whose top cell is free
+    StuckWellEnded,   // a well whose pair can never land was found full
+    EmptyFiring,      // the resolve loop stopped on a firing that marked nothing
+  };
+  virtual void OnMend(int /*p*/, Mend /*mend*/) {}
   // One pass of the resolve loop: the well as the finder left it (marks set), what
   // the quota and score steps counted, and the well after the collapse.
   virtual void OnResolvePass(int /*p*/, const TBoard& /*before*/, bool /*diamondFired*/,
@@ -94,11 +113,10 @@ class Game {
 
   // ---- The loop ----
   void RunGame(int startLevel);
-  // A landed pair is replaced only once the entry cell is free; while it is not,
-  // the well's game-over test is still to decide (a clear or a garbage gem due).
-  bool ReadyToSpawn(int p) const;
-  bool AwaitingEntry(int p) const;
   void SpawnPair(int p);
+  // Well p's pair can never land: it is not done, no landing waits to be resolved,
+  // and a tick's fall would neither move nor lock any of its gems.
+  bool PairStuck(int p) const;
   void Tick();
   void CheckGameOver(int p);
   void WaitMs(int ms);

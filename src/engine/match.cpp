@@ -136,20 +136,10 @@ void RemoveMarked(TBoard& board) {
 
 void CollapseBoard(TBoard& board) {
   for (auto& column : board.cells) {
-    // A gem in flight is lifted out first and put back afterwards: the stack
-    // below may have grown into its cell.
-    int flightRow = -1;
-    TCell flight;
-    for (int row = 0; row < BoardRows; ++row)
-      if (column[row].Occupied() && column[row].Falling) {
-        flightRow = row;
-        flight = column[row];
-        column[row].Kind = gkEmpty;
-        column[row].Falling = false;
-        break;
-      }
     // Gathered from the bottom up and rewritten from the bottom, in place: a gem
-    // only ever moves down, onto a row that has already been read.
+    // only ever moves down, onto a row that has already been read. A garbage gem in
+    // flight is not gathered and its cell is rewritten like any other; its Falling
+    // flag stays, and the garbage step puts the gem back.
     int write = BoardRows - 1;
     for (int row = BoardRows - 1; row >= 0; --row) {
       if (!column[row].Solid()) continue;
@@ -160,13 +150,6 @@ void CollapseBoard(TBoard& board) {
       --write;
     }
     for (int row = write; row >= 0; --row) column[row].Kind = gkEmpty;
-    if (flightRow >= 0) {
-      // write is the lowest free row: the nearest free cell above the stack.
-      TCell& back = column[std::min(flightRow, write)];
-      back.Kind = flight.Kind;
-      back.Color = flight.Color;
-      back.Falling = true;
-    }
   }
 }
 

@@ -17,9 +17,8 @@ struct MatchResult {
 MatchResult FindMatches(TBoard& board);
 void RemoveMarked(TBoard& board);
 // Lets the solid gems of each column fall onto the floor or the stack below them.
-// A gem in flight (garbage) takes no part; it keeps its row when that is still
-// free, else it goes to the nearest free cell above, so no collapse ever writes
-// over it or loses it.
+// A garbage gem in flight takes no part: its cell is rewritten (normally emptied)
+// and keeps its Falling flag, and the next garbage step moves the gem on from there.
 void CollapseBoard(TBoard& board);
 void ClearCellFlags(TBoard& board);
 // Empties every cell and clears its flags; colours and frames stay.

@@ -43,11 +43,8 @@ void PlaceTrial(TBoard& board, const TPair& pair, int rotation, int column) {
     const TFallingGem& lower = rotation == 0 ? pair.Pivot : pair.Partner;
     const TFallingGem& upper = rotation == 0 ? pair.Partner : pair.Pivot;
     PutGem(board, column, row, lower);
-    // The upper gem goes on the lower one, or, where a gem in flight holds that
-    // cell, on the nearest free cell above it, as it would lock in play.
-    int upperRow = row - 1;
-    while (upperRow >= 0 && board(column, upperRow).Occupied()) --upperRow;
-    if (upperRow >= 0) PutGem(board, column, upperRow, upper);  // no room above row 0
+    // A trial works on a copy, so an upper gem put over a gem in flight loses nothing.
+    if (row > 0) PutGem(board, column, row - 1, upper);  // no room above row 0
     return;
   }
   const int pivotCol = rotation == 1 ? column + 1 : column;
@@ -58,14 +55,14 @@ void PlaceTrial(TBoard& board, const TPair& pair, int rotation, int column) {
   if (partnerRow >= 0) PutGem(board, partnerCol, partnerRow, pair.Partner);
 }
 
-void ResolveTrial(TBoard& board) {
+bool ResolveTrial(TBoard& board) {
   while (FindMatches(board).fired) {
-    // As in play: should a firing mark nothing, there is nothing to clear.
-    if (CountMarked(board) == 0) break;
+    if (CountMarked(board) == 0) return false;
     RemoveMarked(board);
     CollapseBoard(board);
     ClearCellFlags(board);
   }
+  return true;
 }
 
 int EvaluateBoard(TBoard& board) {
@@ -98,7 +95,7 @@ OpponentPlan PlanOpponentMove(const TBoard& well, const TPair& pair) {
   for (int i = 0; i < CandidateCount; ++i) {
     TBoard trial = well;
     PlaceTrial(trial, pair, candidates[i].Rotation, candidates[i].Column);
-    ResolveTrial(trial);
+    if (!ResolveTrial(trial)) ++plan.emptyFirings;
     plan.scores[i] = EvaluateBoard(trial);
     if (i == 0 || plan.scores[i] <= plan.scores[best]) best = i;
   }

@@ -17,13 +17,16 @@ const std::array<TOpponentMove, CandidateCount>& Candidates();
 // Places the pair on the board as a trial of (rotation, column) would.
 void PlaceTrial(TBoard& board, const TPair& pair, int rotation, int column);
 // Runs the finder and the sweeps until nothing fires (no animation, no scoring).
-void ResolveTrial(TBoard& board);
+// Returns false when it stopped on a firing that marked nothing, where the loop
+// would otherwise go round for ever (an ice gem tried over a gem in flight).
+bool ResolveTrial(TBoard& board);
 // Lower is better. Sets Visited flags on the board as it counts neighbours.
 int EvaluateBoard(TBoard& board);
 
 struct OpponentPlan {
   TOpponentMove move;
   std::array<int, CandidateCount> scores{};
+  int emptyFirings = 0;  // trials whose resolve stopped on a firing that marked nothing
 };
 
 // Tries every candidate on copies of the well; the last of equal lowest scores wins.

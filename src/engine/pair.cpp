@@ -16,8 +16,8 @@ bool FreeCell(const TBoard& board, int col, int row) {
 
 }  // namespace
 
-void RotatePair(TPair& pair, const TBoard& board) {
-  if (pair.BothLanded()) return;
+TTurn RotatePair(TPair& pair, const TBoard& board) {
+  if (pair.BothLanded()) return TTurn::Refused;
   const TFallingGem& pivot = pair.Pivot;
   TFallingGem& partner = pair.Partner;
   const int pc = pivot.Col;
@@ -30,27 +30,26 @@ void RotatePair(TPair& pair, const TBoard& board) {
   auto allowed = [&](int col, int y) {
     return !(pivot.Landed && col == pc && y > pivot.Y - CellSize);
   };
-  // A gem locks into the row below its recorded one, so a partner turned below a
-  // pivot that already rests on the floor would end up under the floor.
+  // A partner turned below a pivot that rests on the floor would reach under it.
   auto insideWell = [](int y) { return y / CellSize + 1 < BoardRows; };
-  // While the partner is between two rows it locks into the lower one, which must
-  // be free as well, as it must for a sideways move.
-  auto lockCellFree = [&](int col, int y) {
-    return y % CellSize == 0 || FreeCell(board, col, y / CellSize + 1);
-  };
+  bool atFloor = false;
   auto tryMove = [&](bool applies, int testCol, int testRow, int newCol, int newY) {
-    if (!applies || !FreeCell(board, testCol, testRow) || !allowed(newCol, newY) ||
-        !insideWell(newY) || !lockCellFree(newCol, newY))
+    if (!applies || !FreeCell(board, testCol, testRow) || !allowed(newCol, newY)) return false;
+    if (!insideWell(newY)) {
+      atFloor = true;
       return false;
+    }
     partner.Col = newCol;
     partner.Y = newY;
     return true;
   };
 
-  if (tryMove(pc > bc, pc, pr + 1, bc + 1, pivot.Y + CellSize)) return;
-  if (tryMove(pc < bc, pc, pr - 1, bc - 1, pivot.Y - CellSize)) return;
-  if (tryMove(pr > br && bc > 0, bc - 1, pr, bc - 1, pivot.Y)) return;
-  tryMove(pr < br && bc < BoardCols - 1, bc + 1, pr, bc + 1, pivot.Y);
+  if (tryMove(pc > bc, pc, pr + 1, bc + 1, pivot.Y + CellSize) ||
+      tryMove(pc < bc, pc, pr - 1, bc - 1, pivot.Y - CellSize) ||
+      tryMove(pr > br && bc > 0, bc - 1, pr, bc - 1, pivot.Y) ||
+      tryMove(pr < br && bc < BoardCols - 1, bc + 1, pr, bc + 1, pivot.Y))
+    return TTurn::Turned;
+  return atFloor ? TTurn::RefusedAtFloor : TTurn::Refused;
 }
 
 namespace {
@@ -72,41 +71,101 @@ void MovePair(TPair& pair, const TBoard& board, int delta) {
 void MovePairLeft(TPair& pair, const TBoard& board) { MovePair(pair, board, -1); }
 void MovePairRight(TPair& pair, const TBoard& board) { MovePair(pair, board, +1); }
 
+namespace {
+
+enum class Landing { Falls, Locks, Waits, Rests, Done };
+
+struct LandingPlace {
+  Landing landing = Landing::Falls;
+  int row = 0;
+  bool ownRow = false;  // locks into its own row, not the cell below it
+};
+
+// Where a gem of a falling pair goes this tick, read off the well as it stands.
+LandingPlace PlaceOf(const TFallingGem& gem, const TBoard& board) {
+  const int below = gem.Row() + 2;
+  const bool supported = below >= BoardRows || board(gem.Col, below).Solid();
+  if (!supported) return {Landing::Falls};
+  if (gem.Landed) return {Landing::Done};
+  const int lockRow = std::min(below - 1, BoardRows - 1);
+  const TCell& lockCell = board(gem.Col, lockRow);
+  // A garbage gem in flight (or the cell it is to come back to after a collapse)
+  // lands within a tick: writing over it would lose it.
+  if (lockCell.Falling) return {Landing::Waits};
+  if (!lockCell.Occupied()) return {Landing::Locks, lockRow};
+  // A settled gem came under the falling one (a garbage gem landed there): the
+  // falling gem stays in its own row, never above it.
+  const int ownRow = lockRow - 1;
+  if (ownRow < 0) return {Landing::Rests};
+  const TCell& own = board(gem.Col, ownRow);
+  if (own.Falling) return {Landing::Waits};
+  if (own.Occupied()) return {Landing::Rests};
+  return {Landing::Locks, ownRow, true};
+}
+
+// One tick's fall. With together set, an upright pair whose gems would not all lock
+// waits as a whole.
+TLockedGems Advance(TPair& pair, TBoard& board, int speed, bool together) {
+  TLockedGems result;
+  // The lower gem first (of a level pair, the partner): its lock can support the other.
+  const bool pivotFirst = pair.Pivot.Y > pair.Partner.Y;
+  TFallingGem& first = pivotFirst ? pair.Pivot : pair.Partner;
+  TFallingGem& second = pivotFirst ? pair.Partner : pair.Pivot;
+  // Two unlanded gems in one column stand one on the other: what holds the lower
+  // one back holds the upper one too, so the pair lands as one.
+  const bool upright = together && !first.Landed && !second.Landed && first.Col == second.Col;
+
+  auto advance = [&](TFallingGem& gem) -> Landing {
+    const LandingPlace place = PlaceOf(gem, board);
+    switch (place.landing) {
+      case Landing::Falls:
+        gem.Y += speed;
+        break;
+      case Landing::Locks: {
+        if (place.ownRow) ++result.OwnRow;
+        result.Cells[result.Count++] = {gem.Col, place.row, gem.Row()};
+        gem.Landed = true;
+        TCell& cell = board(gem.Col, place.row);
+        cell.Kind = gem.Kind;
+        cell.Color = gem.Color;
+        cell.Frame = gem.Frame;
+        cell.Falling = false;
+        break;
+      }
+      case Landing::Waits:
+        ++result.Waited;
+        break;
+      case Landing::Rests:
+        ++result.Rested;
+        break;
+      case Landing::Done:
+        break;
+    }
+    return place.landing;
+  };
+  if (upright && PlaceOf(first, board).landing == Landing::Locks) {
+    // Tried on a copy first: should the upper gem then have to wait or rest, the
+    // lower one does not lock either.
+    TBoard trialBoard = board;
+    TPair trialPair = pair;
+    const TLockedGems trial = Advance(trialPair, trialBoard, speed, false);
+    if (trial.Count == 1 && (trial.Waited + trial.Rested) > 0) {
+      result.Waited = trial.Waited;
+      result.Rested = trial.Rested;
+      return result;
+    }
+  }
+  const Landing lower = advance(first);
+  if (upright && (lower == Landing::Waits || lower == Landing::Rests)) return result;
+  advance(second);
+  return result;
+}
+
+}  // namespace
+
 TLockedGems AdvancePair(TPair& pair, TBoard& board, int speed) {
   // The landing test looks one row ahead, so no gem may fall further than a row.
-  speed = std::min(speed, DropSpeed);
-  TLockedGems locked;
-  auto advance = [&](TFallingGem& gem) {
-    const int below = gem.Row() + 2;
-    const bool supported = below >= BoardRows || board(gem.Col, below).Solid();
-    if (!supported) {
-      gem.Y += speed;
-      return;
-    }
-    if (gem.Landed) return;
-    // The cell above the support, or the nearest free one above it when a gem in
-    // flight or a gem the pair was turned beside already holds it.
-    int row = std::min(below - 1, BoardRows - 1);
-    while (row >= 0 && board(gem.Col, row).Occupied()) --row;
-    // A column full to the top (a garbage gem in flight took the last cell): the
-    // gem stays in the pair, resting, until a clear or the full well's test decides.
-    if (row < 0) return;
-    gem.Landed = true;
-    TCell& cell = board(gem.Col, row);
-    cell.Kind = gem.Kind;
-    cell.Color = gem.Color;
-    cell.Frame = gem.Frame;
-    cell.Falling = false;
-    locked.Cells[locked.Count++] = {gem.Col, row};
-  };
-  if (pair.Pivot.Y > pair.Partner.Y) {
-    advance(pair.Pivot);
-    advance(pair.Partner);
-  } else {
-    advance(pair.Partner);
-    advance(pair.Pivot);
-  }
-  return locked;
+  return Advance(pair, board, std::min(speed, DropSpeed), true);
 }
 
 bool IsAnimatedKind(int kind) {

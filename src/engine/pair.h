@@ -9,28 +9,45 @@
 
 namespace glintrow {
 
-// A turn is refused, like a move, when the partner's new cell or the cell it would
-// lock into (the row below, while it is between two rows) is taken.
-void RotatePair(TPair& pair, const TBoard& board);
+enum class TTurn {
+  Turned,
+  Refused,
+  // Refused only because the partner would have ended up partly under the floor.
+  RefusedAtFloor,
+};
+// Turns the partner a quarter turn about the pivot when its new cell is free.
+TTurn RotatePair(TPair& pair, const TBoard& board);
 void MovePairLeft(TPair& pair, const TBoard& board);
 void MovePairRight(TPair& pair, const TBoard& board);
 
-// Where AdvancePair put the gems it locked, in the order it locked them.
+// What AdvancePair did: where it put the gems it locked, in the order it locked
+// them, and how often it held a gem back instead of writing over another.
 struct TLockedGems {
   struct Cell {
     int Col = 0;
     int Row = 0;
+    int FromRow = 0;  // the gem's own row just before it locked
   };
   int Count = 0;
   std::array<Cell, 2> Cells{};
+  // A gem whose locking cell held a garbage gem in flight waited for it to land.
+  int Waited = 0;
+  // A gem whose locking cell held a settled gem locked into its own row instead.
+  int OwnRow = 0;
+  // A gem with no free cell to lock into, neither its locking cell nor its own row,
+  // rested where it was.
+  int Rested = 0;
   explicit operator bool() const { return Count > 0; }
+  // AdvancePair held back or moved a lock that would have written over a gem.
+  bool Mended() const { return Waited + OwnRow + Rested > 0; }
 };
 
 // Lets both gems fall by speed pixels (at most DropSpeed) and locks the gems that
-// find support into the board: into the cell above the support, or, when that is
-// taken (a garbage gem in flight, a stack the gem was turned beside), the nearest
-// free cell above it, so a lock never writes over a gem. A gem whose column is
-// full to the top does not lock: it rests in the pair until a cell is free.
+// find support into the cell above the support. Where that cell is taken, a lock
+// would write over a gem, so instead: a garbage gem in flight there is waited for
+// (it lands within a tick); a settled gem there leaves the gem to lock into its own
+// row when that is free, else to rest. A gem never locks above its own row, and the
+// two gems of an upright pair lock, wait or rest together: one landing.
 TLockedGems AdvancePair(TPair& pair, TBoard& board, int speed);
 
 bool IsAnimatedKind(int kind);

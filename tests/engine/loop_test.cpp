@@ -116,6 +116,9 @@ TEST(GameOver, EntryCellTestAndItsPostponements) {
   Game& game = host.game;
   GameState& s = game.State();
   s.GameMode = gmTwoPlayer;
+  // The pair falls in an empty column, so a landing is still to come.
+  s.CurrentPair[0].Pivot = {.Col = 7, .Y = 5 * CellSize, .Kind = gkBlock};
+  s.CurrentPair[0].Partner = {.Col = 7, .Y = 4 * CellSize, .Kind = gkBlock};
   // A full column elsewhere does not end the game.
   for (int row = 0; row < BoardRows; ++row) s.Board[0](0, row) = {.Kind = gkBlock, .Color = 1};
   game.CheckGameOver(0);
@@ -132,12 +135,45 @@ TEST(GameOver, EntryCellTestAndItsPostponements) {
   game.CheckGameOver(0);
   EXPECT_FALSE(s.GameOver[0]);
   s.GarbageFalling[0] = false;
+  // The next pivot shows at the top, over whatever lies there.
+  s.Board[0](SpawnCol, 0) = {.Kind = gkBlock, .Color = gcPink};
   s.NextPair[0].Pivot.Kind = gkBlock;
   s.NextPair[0].Pivot.Color = gcYellow;
   game.CheckGameOver(0);
   EXPECT_TRUE(s.GameOver[0]);
-  EXPECT_EQ(s.Board[0](SpawnCol, 0).Kind, gkBlock) << "the next pivot shows at the top";
-  EXPECT_EQ(s.Board[0](SpawnCol, 0).Color, gcYellow);
+  EXPECT_EQ(CellText(s.Board[0](SpawnCol, 0)), "b4") << Show(s.Board[0]);
+}
+
+// The computer's pivot locked at the top of its entry column and its partner has
+// no cell left; then a garbage gem landed beside a wheel. No landing can come to
+// carry that clear out, and no next pair: the well is full.
+TEST(GameOver, AWellWhosePairCanNeverLandIsFullEvenWithAClearDue) {
+  for (int mode : {gmTwoPlayer, gmSinglePlayer}) {
+    FakeHost host;
+    Game& game = host.game;
+    GameState& s = game.State();
+    s.GameMode = mode;
+    const int p = 1;
+    for (int row = 0; row < BoardRows; ++row) s.Board[p](SpawnCol, row) = {.Kind = gkBlock, .Color = row % 2};
+    s.Board[p](1, 17) = {.Kind = gkWheel, .Color = gcBlue};
+    s.Board[p](0, 17) = {.Kind = gkBlock, .Color = gcBlue};  // the garbage gem that landed
+    s.CurrentPair[p].Pivot = {.Col = SpawnCol, .Y = CellSize, .Kind = gkBlock, .Landed = true};
+    s.CurrentPair[p].Partner = {.Col = SpawnCol, .Y = 0, .Kind = gkBlock, .Color = gcRed};
+    s.FallSpeed[p] = DropSpeed;
+    ASSERT_TRUE(game.PairStuck(p));
+    game.CheckGameOver(p);
+    if (mode == gmTwoPlayer) {
+      EXPECT_TRUE(s.GameOver[p]);
+      EXPECT_EQ(host.resultText[1], "You Lose!");
+    } else {
+      // The computer's full well is emptied and both go up a level; its pair falls on.
+      EXPECT_FALSE(s.GameOver[p]);
+      EXPECT_EQ(s.Level[p], 1);
+      EXPECT_FALSE(s.Board[p](SpawnCol, 1).Occupied());
+      EXPECT_FALSE(s.Board[p](1, 17).Marked) << "no mark outlives the emptied well";
+      EXPECT_FALSE(game.PairStuck(p));
+    }
+  }
 }
 
 // A two-player game in progress, both pairs just dealt.
@@ -169,7 +205,7 @@ TEST(GameOver, ANewPairOverAColumnToppedAtRowTwoLocksIntoTheEntryCellAndEndsTheG
   EXPECT_TRUE(s.GameOver[0]);
 }
 
-TEST(GameOver, WhileAGarbageGemFallsTheNextPairWaitsForTheFullWellsTest) {
+TEST(GameOver, WhileAGarbageGemFallsANewPairOverTheFullWellRestsUntilItsTest) {
   FakeHost host;
   GameState& s = host.game.State();
   host.ConfirmStart(gmTwoPlayer, 50, 0);
@@ -185,7 +221,8 @@ TEST(GameOver, WhileAGarbageGemFallsTheNextPairWaitsForTheFullWellsTest) {
   });
   host.game.StartClick();
   EXPECT_TRUE(s.GameOver[0]);
-  EXPECT_EQ(s.QueuePos[0], queuePos) << "no pair was dealt into the full well";
+  EXPECT_EQ(s.QueuePos[0], queuePos + 1) << "the next pair came at once";
+  EXPECT_FALSE(s.CurrentPair[0].Pivot.Landed) << "and had nowhere to lock";
   EXPECT_FALSE(s.GarbageFalling[0]);
   for (int row = 1; row < BoardRows; ++row)
     EXPECT_EQ(CellText(s.Board[0](SpawnCol, row)), CellText(full(SpawnCol, row))) << row << Show(s.Board[0]);
@@ -193,21 +230,24 @@ TEST(GameOver, WhileAGarbageGemFallsTheNextPairWaitsForTheFullWellsTest) {
   EXPECT_EQ(host.resultText[0], "You Lose!");
 }
 
-TEST(GameOver, AClearMadeDueWhileThePairWaitsIsCarriedOut) {
-  // A garbage gem landed beside a wheel at the top of the entry column: the clear
-  // it made due has no landing to set it off, so the waiting player's tick does.
+TEST(Spawn, AGarbageGemPassingTheEntryCellDoesNotHoldUpTheNextPair) {
+  // A falling pair's gems are not cells until they lock: the pair enters over the
+  // gem in flight, which falls on ahead of it.
   FakeHost host;
-  Game& game = host.game;
-  GameState& s = game.State();
-  MidGame(game);
-  FillToEntry(s.Board[0]);
-  s.Board[0](SpawnCol, 1) = {.Kind = gkWheel, .Color = gcYellow};
-  s.Board[0](SpawnCol, 2) = {.Kind = gkBlock, .Color = gcYellow};
-  s.CurrentPair[0].Pivot.Landed = s.CurrentPair[0].Partner.Landed = true;
-  game.Tick();
-  EXPECT_FALSE(s.GameOver[0]);
-  EXPECT_FALSE(s.Board[0](SpawnCol, 1).Occupied()) << Show(s.Board[0]);
-  EXPECT_FALSE(s.Board[0](SpawnCol, 2).Occupied()) << Show(s.Board[0]);
+  GameState& s = host.game.State();
+  host.ConfirmStart(gmTwoPlayer, 50, 0);
+  int queuePos = -1;
+  host.AtTick(0, [&] {
+    PutGarbageInFlight(s, 0, SpawnCol, 1, gcPink);
+    s.CurrentPair[0].Pivot.Landed = s.CurrentPair[0].Partner.Landed = true;
+    queuePos = s.QueuePos[0];
+  });
+  host.AtTick(1, [&] {
+    EXPECT_EQ(s.QueuePos[0], queuePos + 1) << "dealt before the next tick";
+    s.GameOver = {true, true};
+  });
+  host.game.StartClick();
+  EXPECT_EQ(s.GarbageRow[0], 2) << Show(s.Board[0]);
 }
 
 TEST(GameOver, TwoPlayerResultLabels) {

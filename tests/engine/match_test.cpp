@@ -139,12 +139,14 @@ TEST(Sweeps, CollapseKeepsOrderAndLeavesFlagsWithTheirCells) {
   CollapseBoard(board);
   EXPECT_EQ(WellRows(board)[14], ".. .. .. .. .. .. .. ..");
   EXPECT_EQ(WellRows(board)[15], "b0 .. .. .. .. .. .. ..");
-  EXPECT_EQ(WellRows(board)[16], "w1 .. f3 .. .. .. .. ..");
+  EXPECT_EQ(WellRows(board)[16], "w1 .. .. .. .. .. .. ..");
   EXPECT_EQ(WellRows(board)[17], "b2 .. .. .. .. .. .. ..");
   EXPECT_TRUE(board(0, 13).Marked);
   EXPECT_EQ(board(0, 13).Frame, 2);
-  // The gem in flight takes no part and keeps its cell.
-  EXPECT_EQ(CellText(board(2, 16)), "f3");
+  // The gem in flight takes no part: its cell is rewritten like any other and keeps
+  // its Falling flag, for the garbage step to put the gem back.
+  EXPECT_EQ(board(2, 16).Kind, gkEmpty);
+  EXPECT_TRUE(board(2, 16).Falling);
 }
 
 TEST(Sweeps, RemoveAndClearFlags) {

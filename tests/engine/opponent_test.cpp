@@ -80,10 +80,11 @@ TEST(Plan, StackedTrialWithOnlyTheTopRowFreePlacesOnlyTheGemThatFits) {
   EXPECT_EQ(board, well);
 }
 
-TEST(Plan, AStackedTrialUnderAGemInFlightGoesAboveItAndTheSearchEnds) {
-  // A gem in flight hangs over a one-cell gap: the lower gem fills the gap, the
-  // upper one goes above the gem in flight, as the pair would lock in play. An
-  // ice written over the gem in flight would fire for ever and never clear.
+TEST(Plan, AStackedTrialUnderAGemInFlightIsPutOverItAndTheSearchEnds) {
+  // A gem in flight hangs over a one-cell gap: the lower gem fills the gap and the
+  // upper one goes into the cell above it, over the gem in flight (a trial works on
+  // a copy). A horizontal ice there is still "falling": it fires, marks nothing, and
+  // would fire for ever.
   const TBoard well = ParseWell({
       ".. .. f3 .. .. .. .. ..",
       ".. .. .. .. .. .. .. ..",
@@ -91,14 +92,12 @@ TEST(Plan, AStackedTrialUnderAGemInFlightGoesAboveItAndTheSearchEnds) {
       ".. .. b0 .. .. .. .. ..",
   });
   TBoard board = well;
-  PlaceTrial(board, Pair(gcGreen, gkIceVert, gcBlue), 0, 2);
+  PlaceTrial(board, Pair(gcGreen, gkIceHorz, gcBlue), 0, 2);
   const auto rows = WellRows(board);
-  EXPECT_EQ(rows[13], ".. .. v2 .. .. .. .. ..") << Show(board);
-  EXPECT_EQ(rows[14], ".. .. f3 .. .. .. .. ..") << Show(board);
+  EXPECT_EQ(rows[14], ".. .. h2 .. .. .. .. ..") << Show(board);
   EXPECT_EQ(rows[15], ".. .. b0 .. .. .. .. ..") << Show(board);
-  ResolveTrial(board);
-  EXPECT_EQ(CellText(board(2, 14)), "f3") << "the gem in flight takes no part" << Show(board);
-  PlanOpponentMove(well, Pair(gcGreen, gkIceVert, gcBlue));
+  EXPECT_FALSE(ResolveTrial(board)) << "stopped on a firing that marked nothing";
+  EXPECT_EQ(PlanOpponentMove(well, Pair(gcGreen, gkIceHorz, gcBlue)).emptyFirings, 1);
 }
 
 TEST(Plan, ATrialThatSetsOffAChainIsScoredAfterTheWholeChain) {

@@ -82,9 +82,10 @@ TEST(Rotate, NeverTurnsThePartnerIntoTheLockedPivotsCell) {
   EXPECT_EQ(pair.Partner.Y, 16 * CellSize + 10);
 }
 
-// A turn whose partner would lock into a taken cell is refused like a move: the
-// partner, between two rows, would otherwise lock into the gem below it.
-TEST(Rotate, RefusedWhenThePartnersLockingCellIsTaken) {
+// A turn tests only the partner's new cell. Between two rows, the partner may then
+// reach into a gem below it (settled, or a garbage gem passing): the turn is made,
+// and the partner locks into its own row rather than over that gem.
+TEST(Rotate, ATurnIntoAGemsLowerRowIsMadeAndLosesNothing) {
   struct Case {
     const char* name;
     std::vector<std::string> well;  // the bottom rows
@@ -102,24 +103,30 @@ TEST(Rotate, RefusedWhenThePartnersLockingCellIsTaken) {
         ".. .. .. .. b1 .. .. ..", ".. .. .. .. b2 .. .. ..", ".. .. .. .. b1 .. .. ..",
         ".. .. .. .. b2 .. .. .."},
        {{.Col = 4, .Y = y, .Kind = gkBlock, .Color = gcGreen}, {.Col = 3, .Y = y, .Kind = gkBlock, .Color = gcRed}}},
+      {"partner turned beside a garbage gem passing its lower row",
+       {".. .. .. f5 .. .. .. ..", ".. .. .. .. .. .. .. ..", ".. .. .. b1 .. .. .. .."},
+       {{.Col = 4, .Y = 14 * CellSize + 5, .Kind = gkBlock, .Color = gcGreen},
+        {.Col = 4, .Y = 13 * CellSize + 5, .Kind = gkBlock, .Color = gcRed}}},
   };
   for (const Case& c : cases) {
     TBoard board = ParseWell(c.well);
     const TBoard start = board;
     TPair pair = c.pair;
-    RotatePair(pair, board);
-    EXPECT_EQ(pair, c.pair) << c.name;
+    EXPECT_EQ(RotatePair(pair, board), TTurn::Turned) << c.name;
+    EXPECT_NE(pair, c.pair) << c.name;
     for (int i = 0; i < 1000 && !pair.BothLanded(); ++i) AdvancePair(pair, board, 1);
     // Every gem of the stack is still there, and the pair's two gems on top.
     int gems = 0;
+    int startGems = 0;
     for (int col = 0; col < BoardCols; ++col)
       for (int row = 0; row < BoardRows; ++row) {
         if (start(col, row).Occupied()) {
           EXPECT_EQ(CellText(board(col, row)), CellText(start(col, row))) << c.name << Show(board);
+          ++startGems;
         }
         gems += board(col, row).Occupied() ? 1 : 0;
       }
-    EXPECT_EQ(gems, static_cast<int>(c.well.size()) + 2) << c.name << Show(board);
+    EXPECT_EQ(gems, startGems + 2) << c.name << Show(board);
   }
 }
 
@@ -220,35 +227,96 @@ TEST(Advance, NoGemIsTurnedBelowTheFloor) {
   EXPECT_EQ(WellRows(board)[17], ".. .. w1 b2 .. .. .. ..") << Show(board);
 }
 
-TEST(Advance, AGemWhoseLockingCellIsTakenLocksIntoTheNearestFreeCellAbove) {
-  // A garbage gem in flight holds the cell above the stack: it does not carry the
-  // pair, but the pair must not lock over it either.
-  TBoard board = ParseWell({".. .. .. .. f3 .. .. ..", ".. .. .. .. b5 .. .. .."});
-  TPair pair = NewPair(SpawnCol, 15 * CellSize + 7);
-  const TLockedGems locked = AdvancePair(pair, board, 1);
-  ASSERT_EQ(locked.Count, 1) << "the partner, over the gem in flight, falls on";
-  EXPECT_EQ(locked.Cells[0].Row, 15);
-  for (int i = 0; i < 40 && !pair.BothLanded(); ++i) AdvancePair(pair, board, 1);
-  EXPECT_EQ(WellRows(board)[16], ".. .. .. .. f3 .. .. ..") << Show(board);
-  EXPECT_EQ(WellRows(board)[15], ".. .. .. .. b0 .. .. ..") << Show(board);
-  EXPECT_EQ(WellRows(board)[14], ".. .. .. .. b1 .. .. ..") << Show(board);
+// Where one gem of a falling pair goes in a tick, for a gem over the bottom rows of
+// column 4 (the rest of the well empty): 'f' is a garbage gem in flight.
+TEST(Advance, WhereAGemLocksWaitsOrRests) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> column;  // column 4 from row 14 down to row 17
+    int y;                            // the gem's Y
+    int lockedRow;                    // -1: it does not lock
+    int waited, ownRow, rested;
+  };
+  const int y14 = 14 * CellSize;
+  const std::vector<Case> cases = {
+      {"free cell above the support", {"..", "..", "..", "b1"}, y14 + 30, 16, 0, 0, 0},
+      {"not supported: falls", {"..", "..", "..", "b1"}, y14 + 5, -1, 0, 0, 0},
+      {"a gem in flight in the locking cell: waits", {"..", "..", "f2", "b1"}, y14 + 30, -1, 1, 0, 0},
+      {"a settled gem came under it: its own row", {"..", "..", "b2", "b1"}, y14 + 30, 15, 0, 1, 0},
+      {"settled under it, a gem in flight in its own row: waits", {"..", "f3", "b2", "b1"}, y14 + 30, -1, 1, 0, 0},
+      {"settled under it and in its own row: rests", {"..", "b3", "b2", "b1"}, y14 + 30, -1, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> rows;
+    for (const std::string& cell : c.column) rows.push_back(".. .. .. .. " + cell + " .. .. ..");
+    TBoard board = ParseWell(rows);
+    const TBoard start = board;
+    TPair pair;
+    pair.Pivot = {.Col = SpawnCol, .Y = c.y, .Kind = gkBlock, .Color = gcGreen};
+    pair.Partner = {.Col = SpawnCol + 1, .Y = 0, .Kind = gkBlock, .Color = gcRed};
+    const TLockedGems locked = AdvancePair(pair, board, 1);
+    EXPECT_EQ(locked.Waited, c.waited) << c.name;
+    EXPECT_EQ(locked.OwnRow, c.ownRow) << c.name;
+    EXPECT_EQ(locked.Rested, c.rested) << c.name;
+    EXPECT_EQ(pair.Pivot.Landed, c.lockedRow >= 0) << c.name;
+    if (c.lockedRow >= 0) {
+      EXPECT_EQ(CellText(board(SpawnCol, c.lockedRow)), "b0") << c.name << Show(board);
+      EXPECT_GE(c.lockedRow, c.y / CellSize) << "never above its own row";
+    } else {
+      EXPECT_EQ(pair.Pivot.Y, c.y + (c.waited + c.rested == 0 ? 1 : 0)) << c.name;
+    }
+    for (int row = 0; row < BoardRows; ++row)
+      if (start(SpawnCol, row).Occupied())
+        EXPECT_EQ(CellText(board(SpawnCol, row)), CellText(start(SpawnCol, row))) << c.name << Show(board);
+  }
 }
 
-TEST(Advance, AGemOverAColumnFullToTheTopRestsInThePairUntilACellIsFree) {
-  // A garbage gem in flight took the top cell of the entry column as the pair came.
+// An upright pair lands as one: when either gem has to wait for a garbage gem in
+// flight, neither locks, and once the garbage gem has landed both lock in one tick,
+// each no higher than its own row.
+TEST(Advance, AnUprightPairWaitsForAGemInFlightAndLandsAsOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> column;  // column 4 from row 15 down
+    int pivotY;
+  };
+  const std::vector<Case> cases = {
+      {"the gem in flight in the lower gem's locking cell", {"..", "f3", "b5"}, 15 * CellSize + 7},
+      {"the gem in flight level with the lower gem", {"f3", "..", "b5"}, 15 * CellSize + 7},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> rows;
+    for (const std::string& cell : c.column) rows.push_back(".. .. .. .. " + cell + " .. .. ..");
+    TBoard board = ParseWell(rows);
+    TPair pair = NewPair(SpawnCol, c.pivotY);
+    const TPair before = pair;
+    TLockedGems locked = AdvancePair(pair, board, 1);
+    EXPECT_EQ(locked.Count, 0) << c.name;
+    EXPECT_GT(locked.Waited, 0) << c.name;
+    EXPECT_EQ(pair, before) << c.name << ": the pair holds still";
+    // The garbage gem comes down and lands on the stack, as its own step would.
+    for (int row = 15; row < 17; ++row) board(SpawnCol, row) = {};
+    board(SpawnCol, 16) = {.Kind = gkBlock, .Color = gcPink};
+    locked = AdvancePair(pair, board, 1);
+    ASSERT_EQ(locked.Count, 2) << c.name << Show(board);
+    EXPECT_TRUE(pair.BothLanded());
+    for (int i = 0; i < 2; ++i) EXPECT_GE(locked.Cells[i].Row, locked.Cells[i].FromRow) << c.name;
+    EXPECT_EQ(WellRows(board)[16], ".. .. .. .. b3 .. .. ..") << c.name << Show(board);
+    EXPECT_EQ(WellRows(board)[15], ".. .. .. .. b0 .. .. ..") << c.name << Show(board);
+    EXPECT_EQ(WellRows(board)[14], ".. .. .. .. b1 .. .. ..") << c.name << Show(board);
+  }
+}
+
+TEST(Advance, AnUprightPairOverAFullColumnRestsWhole) {
   TBoard board;
-  for (int row = 2; row < BoardRows; ++row) board(SpawnCol, row) = {.Kind = gkBlock, .Color = row % 2};
-  board(SpawnCol, 0) = {.Kind = gkBlock, .Color = gcPink, .Falling = true};
+  for (int row = 0; row < BoardRows; ++row) board(SpawnCol, row) = {.Kind = gkBlock, .Color = row % 2};
+  const TBoard start = board;
   TPair pair = NewPair();
   const TLockedGems locked = AdvancePair(pair, board, 1);
-  EXPECT_EQ(locked.Count, 1);
-  EXPECT_TRUE(pair.Pivot.Landed);
-  EXPECT_FALSE(pair.Partner.Landed) << "nowhere to go: it waits";
-  EXPECT_EQ(CellText(board(SpawnCol, 0)), "f3") << Show(board);
-  board(SpawnCol, 0).Kind = gkEmpty;  // the column has room again
-  AdvancePair(pair, board, 1);
-  EXPECT_TRUE(pair.BothLanded());
-  EXPECT_EQ(CellText(board(SpawnCol, 0)), "b1") << Show(board);
+  EXPECT_EQ(locked.Count, 0);
+  EXPECT_EQ(locked.Rested, 1);
+  EXPECT_EQ(pair, NewPair());
+  EXPECT_EQ(board, start);
 }
 
 TEST(Frames, OnlyAnimatedKindsCountZeroToThree) {

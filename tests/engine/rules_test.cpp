@@ -203,20 +203,21 @@ TEST(Garbage, ACollapseUnderAGemInFlightLeavesItFallingFromItsRow) {
   });
   PutGarbageInFlight(s, 0, 3, 12, 4);
   host.game.ResolveMatches(0);
-  EXPECT_EQ(CellText(s.Board[0](3, 12)), "f4") << Show(s.Board[0]);
+  // The collapse rewrote the gem's cell; it keeps its Falling flag.
+  EXPECT_EQ(s.Board[0](3, 12).Kind, gkEmpty) << Show(s.Board[0]);
+  EXPECT_TRUE(s.Board[0](3, 12).Falling);
   host.game.StepGarbage(0);
   EXPECT_EQ(s.GarbageRow[0], 13);
   EXPECT_EQ(CellText(s.Board[0](3, 13)), "f4") << Show(s.Board[0]);
   EXPECT_FALSE(s.Board[0](3, 12).Occupied());
 }
 
-TEST(Garbage, ACollapseIntoTheCellOfAGemInFlightPutsItBackAboveTheStack) {
-  // A pair gem locked over the gem in flight (row 11); a drip elsewhere clears
-  // itself, and the collapse moves that pair gem down into row 12.
+TEST(Garbage, AGemInFlightWhoseCellACollapseEmptiedLandsAllTheSame) {
+  // The gem in flight rests on the stack, about to land; a drip elsewhere clears
+  // itself, and the collapse rewrites every column, the gem's cell included.
   FakeHost host;
   GameState& s = host.game.State();
   s.Board[0] = ParseWell({
-      ".. .. .. b1 .. .. .. ..",
       ".. .. .. f4 .. .. .. ..",
       ".. .. .. b2 .. .. .. ..",
       ".. .. .. b0 .. .. .. ..",
@@ -225,19 +226,20 @@ TEST(Garbage, ACollapseIntoTheCellOfAGemInFlightPutsItBackAboveTheStack) {
       "p5 .. .. b2 .. .. .. ..",
   });
   PutGarbageInFlight(s, 0, 3, 12, 4);
+  s.PendingGarbage[0] = 1;
   host.game.ResolveMatches(0);
-  EXPECT_EQ(s.GarbageRow[0], 11);
-  EXPECT_EQ(CellText(s.Board[0](3, 11)), "f4") << Show(s.Board[0]);
-  EXPECT_EQ(CellText(s.Board[0](3, 12)), "b1") << Show(s.Board[0]);
+  EXPECT_FALSE(s.Board[0](3, 12).Occupied()) << Show(s.Board[0]);
   host.game.StepGarbage(0);
   EXPECT_FALSE(s.GarbageFalling[0]);
   EXPECT_EQ(s.PendingGarbage[0], 0);
-  EXPECT_EQ(CellText(s.Board[0](3, 11)), "b4") << "landed, not lost" << Show(s.Board[0]);
+  EXPECT_EQ(CellText(s.Board[0](3, 12)), "b4") << "landed, not lost" << Show(s.Board[0]);
+  EXPECT_EQ(CellText(s.Board[0](3, 11)), "..") << Show(s.Board[0]);
 }
 
-TEST(Garbage, TheLandingOnTheFloorTouchesNothingElse) {
-  // A pair locks over a gem in flight in row 17: the wheel goes above it, and the
-  // landing only ends the flight.
+TEST(Garbage, APairGemOverAGemInFlightOnTheFloorWaitsForItToLand) {
+  // A level pair comes down beside and onto a gem in flight in row 17: the plain
+  // gem locks at once, the wheel waits for the gem in flight to land and then
+  // locks on it, in its own row.
   FakeHost host;
   GameState& s = host.game.State();
   s.Board[0] = ParseWell({".. .. .. .. f2 .. .. .."});
@@ -245,8 +247,12 @@ TEST(Garbage, TheLandingOnTheFloorTouchesNothingElse) {
   s.CurrentPair[0].Pivot = {.Col = 3, .Y = 16 * CellSize + 3, .Kind = gkBlock, .Color = gcGreen};
   s.CurrentPair[0].Partner = {.Col = 4, .Y = 16 * CellSize + 3, .Kind = gkWheel, .Color = gcRed, .Frame = 1};
   host.game.AdvancePair(0, 1);
+  EXPECT_TRUE(s.CurrentPair[0].Pivot.Landed);
+  EXPECT_FALSE(s.CurrentPair[0].Partner.Landed);
   host.game.StepGarbage(0);
   EXPECT_FALSE(s.GarbageFalling[0]);
+  host.game.AdvancePair(0, 1);
+  EXPECT_TRUE(s.CurrentPair[0].Partner.Landed);
   EXPECT_EQ(WellRows(s.Board[0])[16], ".. .. .. .. w1 .. .. ..") << Show(s.Board[0]);
   EXPECT_EQ(WellRows(s.Board[0])[17], ".. .. .. b0 b2 .. .. ..") << Show(s.Board[0]);
 }

@@ -46,6 +46,45 @@ TEST(Sim, CheckedGamesAtEachDifficultyAndStartLevelStaySane) {
   }
 }
 
+TEST(Sim, EveryRunningWellGetsItsNextPairOrEndsItsGame) {
+  // Games in which the computer's pair once came to rest at the top of a full
+  // entry column while a clear was due: its well must not stop for good. The check
+  // fails a well that goes without a new pair or a lock for too long, and counts
+  // every step aside from the plain rules that was not needed.
+  for (const char* seed : {"74", "152"}) {
+    sim::Options options;
+    const char* argv[] = {"glintrow-sim", "--seed", seed, "--difficulty", "easy", "--level", "10",
+                          "--ticks", "9000", "--check"};
+    ASSERT_FALSE(sim::ParseOptions(10, argv, options).has_value());
+    std::ostringstream out;
+    const sim::RunSummary run = sim::Run(options, out);
+    EXPECT_EQ(run.failure, "") << seed << "\n" << out.str();
+    EXPECT_EQ(run.ticks, 9000) << out.str();
+    const std::string text = out.str();
+    const size_t mends = text.find("mends:");
+    ASSERT_NE(mends, std::string::npos) << text;
+    std::istringstream counts(text.substr(mends + 6));
+    for (std::string count; counts >> count;) EXPECT_EQ(count.substr(count.find('/')), "/0") << count;
+  }
+}
+
+TEST(Sim, TheChecksCatchAGemOnAGemInFlight) {
+  NullHost host;
+  Game game(host);
+  GameState& s = game.State();
+  for (int p = 0; p < 2; ++p)
+    for (TPair* pair : {&s.CurrentPair[p], &s.NextPair[p]}) pair->Pivot.Kind = pair->Partner.Kind = gkBlock;
+  s.Board[0](3, 10) = {.Kind = gkBlock, .Color = gcBlue, .Falling = true};
+  s.GarbageFalling[0] = true;
+  s.GarbageCol[0] = 3;
+  s.GarbageRow[0] = 10;
+  EXPECT_EQ(sim::CheckState(game), "");
+  s.Board[0](3, 10).Kind = gkEmpty;  // a collapse rewrote its cell: still sane
+  EXPECT_EQ(sim::CheckState(game), "");
+  s.Board[0](3, 9) = {.Kind = gkBlock, .Color = gcRed};
+  EXPECT_NE(sim::CheckState(game).find("rests on the garbage gem in flight"), std::string::npos);
+}
+
 TEST(Sim, TheSameSeedPlaysTheSameGames) {
   sim::Options options;
   options.seed = 3;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <ostream>
@@ -73,19 +74,57 @@ class SimHost : public NullHost {
   int lastActed_ = -1;
 };
 
-int OccupiedCount(const TBoard& board) {
-  int count = 0;
-  for (const auto& column : board.cells)
-    for (const auto& cell : column) count += cell.Occupied() ? 1 : 0;
-  return count;
-}
-
 int SolidCount(const TBoard& board, bool skipMarked) {
   int count = 0;
   for (const auto& column : board.cells)
     for (const auto& cell : column)
       if (cell.Occupied() && !cell.Falling && !(skipMarked && cell.Marked)) ++count;
   return count;
+}
+
+// The fall of one tick exactly as the plain rules write it: each supported gem
+// locks into the cell above its support, whatever that cell holds. Returns whether
+// that would write over a gem or outside the well, or leave the pair's two gems in
+// one place: what the engine's own fall steps aside from.
+bool PlainFallHarms(TPair pair, TBoard board, int speed) {
+  speed = std::min(speed, DropSpeed);
+  bool harm = false;
+  auto advance = [&](TFallingGem& gem) {
+    const int below = gem.Row() + 2;
+    const bool supported = below == BoardRows || (below < BoardRows && board(gem.Col, below).Solid());
+    if (below > BoardRows) {
+      harm = true;  // no floor cell to test: the gem is already below the well
+      return;
+    }
+    if (!supported) {
+      gem.Y += speed;
+      return;
+    }
+    if (gem.Landed) return;
+    gem.Landed = true;
+    TCell& cell = board(gem.Col, below - 1);
+    if (cell.Occupied() || cell.Falling) harm = true;
+    cell.Kind = gem.Kind;
+    cell.Color = gem.Color;
+    cell.Falling = false;
+  };
+  if (pair.Pivot.Y > pair.Partner.Y) {
+    advance(pair.Pivot);
+    advance(pair.Partner);
+  } else {
+    advance(pair.Partner);
+    advance(pair.Pivot);
+  }
+  const TFallingGem& a = pair.Pivot;
+  const TFallingGem& b = pair.Partner;
+  if (!a.Landed && !b.Landed && a.Col == b.Col && std::abs(a.Y - b.Y) < CellSize) harm = true;
+  return harm;
+}
+
+// Gems of a well, a garbage gem in flight counted once whether or not its cell
+// shows it (a collapse may have emptied the cell; the garbage step puts it back).
+int GemCount(const GameState& s, int p) {
+  return SolidCount(s.Board[p], false) + (s.GarbageFalling[p] ? 1 : 0);
 }
 
 class Watcher : public GameObserver {
@@ -98,6 +137,7 @@ class Watcher : public GameObserver {
     queueChecked_ = false;
     // A game starts on two empty wells.
     for (Tally& tally : tallies_) tally = {};
+    progress_ = {};
   }
 
   void OnSpawn(int p) override {
@@ -115,29 +155,63 @@ class Watcher : public GameObserver {
         Fail("player " + std::to_string(p) + " was dealt another pair than entry " + std::to_string(k));
     }
     summary.highestQueuePos = std::max(summary.highestQueuePos, s.QueuePos[p]);
+    progress_[p].quietTicks = 0;
     if (p == 0) standIn_.Plan(game_, trace_);
   }
   void OnPlan(const OpponentPlan& plan) override {
     if (trace_) trace_->OnPlan(plan);
+    // A trial's resolve that stopped on a firing that marked nothing would have gone
+    // round for ever.
+    mends[static_cast<int>(Mend::EmptyFiring)].fired += plan.emptyFirings;
   }
   void OnKey(int p, int code) override {
     if (trace_) trace_->OnKey(p, code);
   }
-  void OnLock(int p, int col, int row, int kind, int color) override {
-    if (trace_) trace_->OnLock(p, col, row, kind, color);
-    ++tallies_[p].added;
+  void OnBeforeAdvance(int p) override {
+    if (!options_.check) return;
+    const GameState& s = game_.State();
+    Progress& pr = progress_[p];
+    pr.pairBefore = s.CurrentPair[p];
+    pr.boardBefore = s.Board[p];
+    pr.speedBefore = s.FallSpeed[p];
+    const TPair& pair = s.CurrentPair[p];
+    pr.upright = !pair.Pivot.Landed && !pair.Partner.Landed && pair.Pivot.Col == pair.Partner.Col;
+    pr.plainHarmKnown = false;
   }
-  void OnNextShown(int p) override { ++tallies_[p].added; }
+  void OnLock(int p, int col, int row, int fromRow, int kind, int color) override {
+    if (trace_) trace_->OnLock(p, col, row, fromRow, kind, color);
+    ++tallies_[p].added;
+    progress_[p].quietTicks = 0;
+    if (options_.check && row < fromRow)
+      Fail("a gem of well " + std::to_string(p) + " moved up from row " + std::to_string(fromRow) +
+           " to lock at row " + std::to_string(row));
+  }
+  void OnNextShown(int p, bool replaced) override { tallies_[p].added += replaced ? 0 : 1; }
+  void OnMend(int p, Mend mend) override {
+    if (trace_) trace_->OnMend(p, mend);
+    MendCount& count = mends[static_cast<int>(mend)];
+    ++count.fired;
+    if (!options_.check) return;
+    if (mend == Mend::LockWaited || mend == Mend::LockOwnRow || mend == Mend::LockRested) {
+      // Tried on a copy: would the plain fall have done harm at this moment?
+      Progress& pr = progress_[p];
+      if (!pr.plainHarmKnown) {
+        pr.plainHarm = PlainFallHarms(pr.pairBefore, pr.boardBefore, pr.speedBefore);
+        pr.plainHarmKnown = true;
+      }
+      if (!pr.plainHarm) ++count.unneeded;
+    }
+  }
   void OnResolvePass(int p, const TBoard& before, bool diamondFired, int credited, int scored,
                      const TBoard& after) override {
     if (trace_) trace_->OnResolvePass(p, before, diamondFired, credited, scored, after);
     summary.garbageSent[p] += credited;
     for (const auto& column : before.cells)
       for (const auto& cell : column)
-        if (cell.Marked && cell.Occupied()) ++tallies_[p].cleared;
-    if (options_.check && SolidCount(before, true) != SolidCount(after, false))
-      Fail("a collapse lost or made a gem in well " + std::to_string(p) + ":\n" + WellText(before) +
-           "became\n" + WellText(after));
+        if (cell.Marked && cell.Solid()) ++tallies_[p].cleared;
+    if (options_.check && !SettledAsBefore(before, after))
+      Fail("a collapse lost, made or lifted a gem in well " + std::to_string(p) + ":\n" +
+           WellText(before) + "became\n" + WellText(after));
   }
   void OnGarbage(int p, GarbageAction action, int col, int row, int color) override {
     if (trace_) trace_->OnGarbage(p, action, col, row, color);
@@ -153,6 +227,7 @@ class Watcher : public GameObserver {
       const std::string problem = CheckState(game_);
       if (!problem.empty()) Fail(problem);
       CheckConservation();
+      CheckProgress();
     }
     if (options_.tickLimit > 0 && summary.ticks >= options_.tickLimit)
       game_.State().GameOver = {true, true};
@@ -165,8 +240,18 @@ class Watcher : public GameObserver {
     }
   }
 
+  // How long a running well may go without a new pair or a lock. A pair at the
+  // slowest pace falls from the entry to the floor in 16 x 24 ticks, and each of
+  // its gems may wait a tick or two for a garbage gem in flight.
+  static constexpr int QuietBound = 16 * CellSize + 4 * BoardRows;
+
   GameSummary summary;
   std::string failure;
+  struct MendCount {
+    std::int64_t fired = 0;
+    std::int64_t unneeded = 0;
+  };
+  std::array<MendCount, 9> mends{};
 
  private:
   void Fail(const std::string& what) {
@@ -182,7 +267,7 @@ class Watcher : public GameObserver {
     const GameState& s = game_.State();
     for (int p = 0; p < PlayerCount; ++p) {
       Tally& tally = tallies_[p];
-      const int now = OccupiedCount(s.Board[p]);
+      const int now = GemCount(s, p);
       const int expected = tally.atStart + tally.added - tally.cleared;
       if (!tally.reset && now != expected)
         Fail("well " + std::to_string(p) + " holds " + std::to_string(now) + " gems, expected " +
@@ -192,6 +277,71 @@ class Watcher : public GameObserver {
       tally = {now, 0, 0, false};
     }
   }
+
+  // A running well gets its next pair or a lock within QuietBound ticks; an upright
+  // pair lands both gems in one tick; a garbage gem only falls.
+  void CheckProgress() {
+    const GameState& s = game_.State();
+    for (int p = 0; p < PlayerCount; ++p) {
+      Progress& pr = progress_[p];
+      const std::string who = "well " + std::to_string(p) + ": ";
+      const TPair& pair = s.CurrentPair[p];
+      if (pr.upright && pair.Pivot.Landed != pair.Partner.Landed)
+        Fail(who + "an upright pair landed one gem at a time");
+      pr.upright = false;
+      if (s.GarbageFalling[p]) {
+        if (pr.flying && s.GarbageCol[p] == pr.flightCol && s.GarbageRow[p] < pr.flightRow)
+          Fail(who + "the garbage gem in flight moved up from row " + std::to_string(pr.flightRow) +
+               " to row " + std::to_string(s.GarbageRow[p]));
+        pr.flightCol = s.GarbageCol[p];
+        pr.flightRow = s.GarbageRow[p];
+      }
+      pr.flying = s.GarbageFalling[p];
+      if (s.GameOver[p]) {
+        pr.quietTicks = 0;
+        continue;
+      }
+      if (++pr.quietTicks > QuietBound)
+        Fail(who + "no new pair and no lock for " + std::to_string(pr.quietTicks) +
+             " ticks (the bound is " + std::to_string(QuietBound) + ")");
+    }
+  }
+
+  // The solid gems of each column after a collapse are those left unmarked
+  // before it, in the same order from the bottom, resting on the floor.
+  static bool SettledAsBefore(const TBoard& before, const TBoard& after) {
+    for (int col = 0; col < BoardCols; ++col) {
+      std::array<std::pair<int, int>, BoardRows> kept{};
+      int count = 0;
+      for (int row = BoardRows - 1; row >= 0; --row) {
+        const TCell& cell = before(col, row);
+        if (cell.Solid() && !cell.Marked) kept[count++] = {cell.Kind, cell.Color};
+      }
+      for (int i = 0, row = BoardRows - 1; row >= 0; --row, ++i) {
+        const TCell& cell = after(col, row);
+        if (i < count) {
+          if (!cell.Solid() || cell.Kind != kept[i].first || cell.Color != kept[i].second) return false;
+        } else if (cell.Solid()) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  struct Progress {
+    int quietTicks = 0;
+    bool upright = false;
+    TPair pairBefore{};
+    TBoard boardBefore{};
+    int speedBefore = 0;
+    bool plainHarmKnown = false;
+    bool plainHarm = false;
+    bool flying = false;
+    int flightCol = 0;
+    int flightRow = 0;
+  };
+  std::array<Progress, PlayerCount> progress_{};
 
   struct Tally {
     int atStart = 0;
@@ -293,10 +443,14 @@ std::string CheckState(const Game& game) {
           ++falling;
           if (!s.GarbageFalling[p] || s.GarbageCol[p] != col || s.GarbageRow[p] != row)
             return at() + "is falling but no garbage gem is in flight there";
-          if (cell.Kind != gkBlock) return at() + "is falling but holds no plain gem";
+          // Empty when a collapse rewrote it; the garbage step puts the gem back.
+          if (cell.Kind != gkBlock && cell.Kind != gkEmpty) return at() + "is falling but holds no plain gem";
         }
       }
     if (falling > 1) return who + "more than one garbage gem in flight";
+    if (s.GarbageFalling[p] && s.GarbageRow[p] > 0 && s.Board[p](s.GarbageCol[p], s.GarbageRow[p] - 1).Solid())
+      return who + "a settled gem rests on the garbage gem in flight at " + std::to_string(s.GarbageCol[p]) +
+             "," + std::to_string(s.GarbageRow[p]);
     for (const TPair* pair : {&s.CurrentPair[p], &s.NextPair[p]}) {
       for (const TFallingGem* gem : {&pair->Pivot, &pair->Partner}) {
         if (gem->Col < 0 || gem->Col >= BoardCols || gem->Y < 0 || gem->Y > (BoardRows - 1) * CellSize - 1)
@@ -444,6 +598,15 @@ RunSummary Run(const Options& options, std::ostream& out) {
   if (run.seconds > 0)
     out << " ticks/s=" << static_cast<long long>(run.ticks / run.seconds);
   out << (options.check ? (run.failure.empty() ? " check=ok" : " check=FAILED") : "") << "\n";
+  if (options.check) {
+    // How often the rules stepped aside from their plain course, and how often the
+    // plain step, tried on a copy, would have done no harm (fired/unneeded).
+    out << "mends:";
+    for (int i = 0; i < static_cast<int>(watcher.mends.size()); ++i)
+      out << " " << TraceWriter::MendName(static_cast<GameObserver::Mend>(i)) << "="
+          << watcher.mends[i].fired << "/" << watcher.mends[i].unneeded;
+    out << "\n";
+  }
   if (!run.failure.empty()) out << "check failed at " << run.failure << "\n";
   return run;
 }

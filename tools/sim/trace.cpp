@@ -70,10 +70,30 @@ void TraceWriter::OnKey(int p, int code) {
   out_ << ",\"p\":" << p << ",\"code\":" << code << "}\n";
 }
 
-void TraceWriter::OnLock(int p, int col, int row, int kind, int color) {
+void TraceWriter::OnLock(int p, int col, int row, int /*fromRow*/, int kind, int color) {
   Begin("lock");
   out_ << ",\"p\":" << p << ",\"col\":" << col << ",\"row\":" << row << ",\"kind\":\""
        << KindLetter(kind) << "\",\"color\":" << color << "}\n";
+}
+
+const char* TraceWriter::MendName(Mend mend) {
+  switch (mend) {
+    case Mend::LockWaited: return "lockWaited";
+    case Mend::LockOwnRow: return "lockOwnRow";
+    case Mend::LockRested: return "lockRested";
+    case Mend::TurnAtFloor: return "turnAtFloor";
+    case Mend::GarbagePutBack: return "garbagePutBack";
+    case Mend::GarbageFloorKept: return "garbageFloorKept";
+    case Mend::GarbageTopTaken: return "garbageTopTaken";
+    case Mend::StuckWellEnded: return "stuckWellEnded";
+    case Mend::EmptyFiring: return "emptyFiring";
+  }
+  return "?";
+}
+
+void TraceWriter::OnMend(int p, Mend mend) {
+  Begin("mend");
+  out_ << ",\"p\":" << p << ",\"what\":\"" << MendName(mend) << "\"}\n";
 }
 
 void TraceWriter::OnResolvePass(int p, const TBoard& before, bool diamondFired, int credited,

@@ -18,7 +18,8 @@ class TraceWriter : public GameObserver {
   // The stand-in player's search on the left well, in the same form.
   void OnStandInPlan(const TBoard& well, const TPair& pair, const OpponentPlan& plan);
   void OnKey(int p, int code) override;
-  void OnLock(int p, int col, int row, int kind, int color) override;
+  void OnLock(int p, int col, int row, int fromRow, int kind, int color) override;
+  void OnMend(int p, Mend mend) override;
   void OnResolvePass(int p, const TBoard& before, bool diamondFired, int credited, int scored,
                      const TBoard& after) override;
   void OnGarbage(int p, GarbageAction action, int col, int row, int color) override;
@@ -27,6 +28,7 @@ class TraceWriter : public GameObserver {
   void OnGameOver(int p, Outcome outcome) override;
 
   static std::string WellJson(const TBoard& board);
+  static const char* MendName(Mend mend);
   static std::string GemJson(const TFallingGem& gem);
   static std::string PairJson(const TPair& pair);
 
