@@ -75,7 +75,7 @@ class MeasuredWindow : public glintrow::TfrmMain {
  public:
   // The same game every run, so runs compare: the pieces and the garbage gems are
   // drawn from seeds the clock would otherwise give.
-  std::uint64_t ClockSeed() override { return 20261215; }
+  std::uint64_t GarbageSeed() override { return 20261215; }
 
   void WaitMs(int ms) override {
     const auto start = Clock::now();
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         });
       });
     });
-    window.game().Rng().Seed(window.ClockSeed());
+    window.game().Rng().Seed(window.GarbageSeed());
     window.Start1->trigger();  // the game runs in here until Stop
     endMeasure();
     window.close();

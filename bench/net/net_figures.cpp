@@ -48,12 +48,11 @@ class LocalHost : public NullHost {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
   void BeginTick() override {
-    static constexpr int keys[2][4] = {{vkUp, vkLeft, vkRight, vkDown}, {vkW, vkA, vkD, vkS}};
     for (int side = 0; side < 2; ++side) {
       net::Action a;
-      if (KeyAt(side, tick, a)) game->KeyDown(keys[side][static_cast<int>(a)]);
+      if (KeyAt(side, tick, a)) game->Act(side, a);
     }
-    if (++tick > limit) game->State().GameOver = {true, true};
+    if (++tick > limit) game->EndNow();
   }
   int LowestTopScore() override { return 1 << 30; }
 };

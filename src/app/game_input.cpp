@@ -63,7 +63,7 @@ void GameInput::SetBindings(const KeyBindings& bindings) {
 bool GameInput::KeyPress(int qtKey, std::uint32_t scanCode, bool autoRepeat) {
   if (qtKey == Qt::Key_Escape) {
     // Pause flips once per press: a held Esc would make it flicker.
-    if (!autoRepeat) Fire(vkEscape);
+    if (!autoRepeat) Fire(GameKey::Pause());
     return true;
   }
   const auto index = bindings_.Find(qtKey, scanCode, positions_);
@@ -71,8 +71,8 @@ bool GameInput::KeyPress(int qtKey, std::uint32_t scanCode, bool autoRepeat) {
   if (autoRepeat) return true;  // the game repeats its keys itself
   const int player = *index / kActionCount;
   const auto action = static_cast<PlayerAction>(*index % kActionCount);
-  Fire(repeater_.Press({kKeyboard, static_cast<std::uint32_t>(*index)},
-                       EngineCode(player, action), true, clock_()));
+  Fire(repeater_.Press({kKeyboard, static_cast<std::uint32_t>(*index)}, ActionKey(player, action),
+                       true, clock_()));
   return true;
 }
 
@@ -91,12 +91,12 @@ void GameInput::ReleaseKeyboard() {
 }
 
 void GameInput::RunDueRepeats() {
-  for (const int code : repeater_.Due(clock_())) perform_(code);
+  for (const GameKey key : repeater_.Due(clock_())) perform_(key);
   Rearm();
 }
 
-void GameInput::Fire(std::optional<int> code) {
-  if (code) perform_(*code);
+void GameInput::Fire(std::optional<GameKey> key) {
+  if (key) perform_(*key);
   Rearm();
 }
 

@@ -1,6 +1,6 @@
-// Everything that turns a player's keys and pads into the game's key map: the
+// Everything that turns a player's keys and pads into the game's keys: the
 // bindings, the game's own key repeat, and the gamepads. The main window hands it
-// its key events; what comes out is the virtual-key codes Game::KeyDown takes.
+// its key events; what comes out is a GameKey: a player's action, or the pause key.
 #pragma once
 
 #include <QTimer>
@@ -21,7 +21,7 @@ RepeatTiming DesktopRepeatTiming();
 
 class GameInput : private PadListener {
  public:
-  using Perform = std::function<void(int code)>;
+  using Perform = std::function<void(GameKey key)>;
   using Clock = std::function<std::uint32_t()>;
   using TwoPlayer = std::function<bool()>;
 
@@ -62,7 +62,7 @@ class GameInput : private PadListener {
   void PadStickX(std::int32_t pad, int value) override;
   void PadStickY(std::int32_t pad, int value) override;
 
-  void Fire(std::optional<int> code);
+  void Fire(std::optional<GameKey> key);
   void Rearm();
   void SchedulePadPolls();
   void WatchInputDevices();

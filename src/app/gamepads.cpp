@@ -73,8 +73,8 @@ std::optional<int> PadRouter::PlayerFor(int place, bool twoPlayer) {
   return std::nullopt;
 }
 
-std::optional<int> PadRouter::Control(std::int32_t pad, PadControl control, bool down,
-                                      bool twoPlayer, std::uint32_t nowMs) {
+std::optional<GameKey> PadRouter::Control(std::int32_t pad, PadControl control, bool down,
+                                          bool twoPlayer, std::uint32_t nowMs) {
   Pad* p = Find(pad);
   if (!p) return std::nullopt;
   const std::uint32_t before = p->down;
@@ -89,22 +89,21 @@ std::optional<int> PadRouter::Control(std::int32_t pad, PadControl control, bool
     } else if (!wasHeld && isHeld) {
       const auto player = PlayerFor(p->place, twoPlayer);
       if (!player) return std::nullopt;
-      if (m.input == kPauseInput) return repeater_.Press(source, vkEscape, false, nowMs);
-      const int code = EngineCode(*player, static_cast<PlayerAction>(m.input));
-      return repeater_.Press(source, code, true, nowMs);
+      if (m.input == kPauseInput) return repeater_.Press(source, GameKey::Pause(), false, nowMs);
+      return repeater_.Press(source, ActionKey(*player, static_cast<PlayerAction>(m.input)), true, nowMs);
     }
   }
   return std::nullopt;
 }
 
-std::optional<int> PadRouter::StickX(std::int32_t pad, int value, bool twoPlayer,
-                                     std::uint32_t nowMs) {
+std::optional<GameKey> PadRouter::StickX(std::int32_t pad, int value, bool twoPlayer,
+                                         std::uint32_t nowMs) {
   const Pad* p = Find(pad);
   if (!p) return std::nullopt;
   const bool left = value < -(Has(p->down, PadControl::StickLeft) ? kStickLetGo : kStickPush);
   const bool right = value > (Has(p->down, PadControl::StickRight) ? kStickLetGo : kStickPush);
   // Let go of one side before the other side is pushed.
-  std::optional<int> fired;
+  std::optional<GameKey> fired;
   if (!left) fired = Control(pad, PadControl::StickLeft, false, twoPlayer, nowMs);
   if (!right) fired = Control(pad, PadControl::StickRight, false, twoPlayer, nowMs);
   if (left) fired = Control(pad, PadControl::StickLeft, true, twoPlayer, nowMs);
@@ -112,8 +111,8 @@ std::optional<int> PadRouter::StickX(std::int32_t pad, int value, bool twoPlayer
   return fired;
 }
 
-std::optional<int> PadRouter::StickY(std::int32_t pad, int value, bool twoPlayer,
-                                     std::uint32_t nowMs) {
+std::optional<GameKey> PadRouter::StickY(std::int32_t pad, int value, bool twoPlayer,
+                                         std::uint32_t nowMs) {
   const Pad* p = Find(pad);
   if (!p) return std::nullopt;
   const bool down = value > (Has(p->down, PadControl::StickDown) ? kStickLetGo : kStickPush);

@@ -42,11 +42,11 @@ class PadRouter {
 
   // A control went down or up. Returns the virtual-key code to perform at once, if
   // any; held moves repeat through the repeater.
-  std::optional<int> Control(std::int32_t pad, PadControl control, bool down, bool twoPlayer,
+  std::optional<GameKey> Control(std::int32_t pad, PadControl control, bool down, bool twoPlayer,
                              std::uint32_t nowMs);
   // The left stick moved (-32768 to 32767; down is positive).
-  std::optional<int> StickX(std::int32_t pad, int value, bool twoPlayer, std::uint32_t nowMs);
-  std::optional<int> StickY(std::int32_t pad, int value, bool twoPlayer, std::uint32_t nowMs);
+  std::optional<GameKey> StickX(std::int32_t pad, int value, bool twoPlayer, std::uint32_t nowMs);
+  std::optional<GameKey> StickY(std::int32_t pad, int value, bool twoPlayer, std::uint32_t nowMs);
 
   // The repeater's device for a pad.
   static std::uint32_t DeviceOf(std::int32_t pad) { return static_cast<std::uint32_t>(pad) + 1; }

@@ -65,10 +65,14 @@ bool KeyBindings::Valid() const {
   return true;
 }
 
-int EngineCode(int player, PlayerAction action) {
-  static constexpr int codes[2][kActionCount] = {{vkLeft, vkRight, vkUp, vkDown},
-                                                 {vkA, vkD, vkW, vkS}};
-  return codes[player][static_cast<int>(action)];
+GameKey ActionKey(int player, PlayerAction action) {
+  switch (action) {
+    case PlayerAction::Left: return GameKey::Act(player, PairAction::Left);
+    case PlayerAction::Right: return GameKey::Act(player, PairAction::Right);
+    case PlayerAction::Rotate: return GameKey::Act(player, PairAction::Rotate);
+    case PlayerAction::Drop: break;
+  }
+  return GameKey::Act(player, PairAction::Drop);
 }
 
 bool IsReservedKey(int qtKey) {

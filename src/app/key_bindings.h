@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/game_key.h"
+
 namespace glintrow {
 
 // A player's actions, in the order the dialog shows them.
@@ -50,8 +52,8 @@ struct KeyBindings {
   friend bool operator==(const KeyBindings&, const KeyBindings&) = default;
 };
 
-// The virtual-key code of the game's key map that a player's action stands for.
-int EngineCode(int player, PlayerAction action);
+// The game's key for a player's action, as the key table and the pads bind it.
+GameKey ActionKey(int player, PlayerAction action);
 
 // Keys the game keeps for itself: Esc (Pause) and the menu's function keys.
 bool IsReservedKey(int qtKey);

@@ -12,11 +12,11 @@ bool Reached(std::uint32_t nowMs, std::uint32_t atMs) {
 
 }  // namespace
 
-std::optional<int> KeyRepeater::Press(InputSource source, int code, bool repeats,
-                                      std::uint32_t nowMs) {
+std::optional<GameKey> KeyRepeater::Press(InputSource source, GameKey key, bool repeats,
+                                          std::uint32_t nowMs) {
   if (Held(source)) return std::nullopt;
-  held_.push_back({source, code, repeats, nowMs + timing_.delayMs});
-  return code;
+  held_.push_back({source, key, repeats, nowMs + timing_.delayMs});
+  return key;
 }
 
 void KeyRepeater::Release(InputSource source) {
@@ -32,16 +32,16 @@ bool KeyRepeater::Held(InputSource source) const {
                      [&](const Entry& h) { return h.source == source; });
 }
 
-std::vector<int> KeyRepeater::Due(std::uint32_t nowMs) {
-  std::vector<int> codes;
+std::vector<GameKey> KeyRepeater::Due(std::uint32_t nowMs) {
+  std::vector<GameKey> keys;
   for (Entry& h : held_) {
     if (!h.repeats || !Reached(nowMs, h.nextMs)) continue;
-    codes.push_back(h.code);
+    keys.push_back(h.key);
     h.nextMs += timing_.intervalMs;
     // Far behind (the game was busy): the next repeat is a whole interval away.
     if (Reached(nowMs, h.nextMs)) h.nextMs = nowMs + timing_.intervalMs;
   }
-  return codes;
+  return keys;
 }
 
 std::optional<std::uint32_t> KeyRepeater::NextDueIn(std::uint32_t nowMs) const {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/game_key.h"
+
 namespace glintrow {
 
 // How long a held input waits before its first repeat, and then between repeats.
@@ -32,19 +34,19 @@ class KeyRepeater {
   RepeatTiming Timing() const { return timing_; }
   void SetTiming(RepeatTiming timing) { timing_ = timing; }
 
-  // A press that was not held yet: returns `code`, which the caller performs at
+  // A press that was not held yet: returns `key`, which the caller performs at
   // once, and starts the repeats when `repeats` is set. A source already held
   // gives nothing (the window system's own repeats end up here).
-  std::optional<int> Press(InputSource source, int code, bool repeats, std::uint32_t nowMs);
+  std::optional<GameKey> Press(InputSource source, GameKey key, bool repeats, std::uint32_t nowMs);
   // Stops the repeats of one source; the others go on.
   void Release(InputSource source);
   // Stops every source of one device (a pad pulled out, the window losing the keys).
   void ReleaseDevice(std::uint32_t device);
   bool Held(InputSource source) const;
 
-  // The codes whose repeat has come by nowMs, in the order they were pressed, each
+  // The keys whose repeat has come by nowMs, in the order they were pressed, each
   // at most once per call: a late call does not make up for the repeats it missed.
-  std::vector<int> Due(std::uint32_t nowMs);
+  std::vector<GameKey> Due(std::uint32_t nowMs);
   // Milliseconds from nowMs to the next repeat (0 when one is due); nothing when no
   // held source repeats.
   std::optional<std::uint32_t> NextDueIn(std::uint32_t nowMs) const;
@@ -52,7 +54,7 @@ class KeyRepeater {
  private:
   struct Entry {
     InputSource source;
-    int code;
+    GameKey key;
     bool repeats;
     std::uint32_t nextMs;
   };

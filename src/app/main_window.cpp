@@ -115,11 +115,11 @@ QAction* AddItem(QMenu* menu, const QString& caption, QKeySequence shortcut = {}
 
 }  // namespace
 
-int VirtualKeyFor(int qtKey) {
-  if (qtKey == Qt::Key_Escape) return vkEscape;
+std::optional<GameKey> DefaultGameKey(int qtKey) {
+  if (qtKey == Qt::Key_Escape) return GameKey::Pause();
   const auto index = KeyBindings::Defaults().Find(qtKey, 0, false);
-  if (!index) return 0;
-  return EngineCode(*index / kActionCount, static_cast<PlayerAction>(*index % kActionCount));
+  if (!index) return std::nullopt;
+  return ActionKey(*index / kActionCount, static_cast<PlayerAction>(*index % kActionCount));
 }
 
 template <typename Handler>
@@ -146,14 +146,16 @@ TfrmMain::TfrmMain(QWidget* parent)
   waitTimer_.setSingleShot(true);
   waitTimer_.setTimerType(Qt::PreciseTimer);
   input_ = std::make_unique<GameInput>(
-      [this](int code) {
+      [this](GameKey key) {
         // Pads go on while a box is open; the game hears them once it is closed.
         if (QApplication::activeModalWidget()) return;
-        Command([this, code] {
+        Command([this, key] {
           if (network_ && network_->Active())
-            network_->Key(code);
+            network_->Key(key);
+          else if (key.pause)
+            game_->PauseKey();
           else
-            game_->KeyDown(code);
+            game_->Act(key.player, key.action);
         });
       },
       [this] { return TickCountMs(); },
@@ -190,7 +192,7 @@ TfrmMain::~TfrmMain() {
 }
 
 TfrmStartGame& TfrmMain::startGameDialog() {
-  if (!frmStartGame_) frmStartGame_ = new TfrmStartGame(game_->State(), sprites_->BackdropTile(), this);
+  if (!frmStartGame_) frmStartGame_ = new TfrmStartGame(sprites_->BackdropTile(), this);
   return *frmStartGame_;
 }
 
@@ -372,7 +374,7 @@ void TfrmMain::BuildSideColumn(int p, int left, int headingLeft) {
 
 void TfrmMain::FormCreate() {
   RunGuarded(this, [this] {
-    game_->Rng().Seed(ClockSeed());
+    game_->Rng().Seed(TimeSeed());
     InitMainWindow();
   });
 }
@@ -516,9 +518,13 @@ std::uint32_t TfrmMain::WaitClockUs() const {
       std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
-std::uint64_t TfrmMain::ClockSeed() {
+std::uint64_t TfrmMain::GarbageSeed() {
   // Both sides of a network game draw the same garbage.
   if (network_ && network_->Active()) return network_->GarbageSeed();
+  return TimeSeed();
+}
+
+std::uint64_t TfrmMain::TimeSeed() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
@@ -609,9 +615,9 @@ void TfrmMain::ShowQuota(int p, int color, int quota) {
   if (color >= 0 && color < ColorCount) lbQuota[p][color]->setText(QString::number(quota));
 }
 
-void TfrmMain::SetResultText(int p, const std::string& text) {
-  lbPlayer[p]->setText(network_ && network_->Active() ? network_->ResultText(p, text)
-                                                      : QString::fromStdString(text));
+void TfrmMain::ShowResult(int p, TOutcome outcome) {
+  const QString text = outcome == TOutcome::Win ? QStringLiteral("You Win!") : QStringLiteral("You Lose!");
+  lbPlayer[p]->setText(network_ && network_->Active() ? network_->ResultText(p, outcome) : text);
   lbPlayer[p]->adjustSize();  // the label grows with its text
 }
 
@@ -673,19 +679,20 @@ void TfrmMain::MediaPlayer1Notify(bool naturalEnd) {
 
 // ---- Host: dialogs -----------------------------------------------------------------
 
-bool TfrmMain::ShowStartDialog() {
-  if (quitting_) return false;
+std::optional<TGameSetup> TfrmMain::ShowStartDialog() {
+  if (quitting_) return std::nullopt;
   startGameDialog().exec();
   Reactivate();
   // The window may have been closed while the dialog was up; Start then starts no
   // game, which would run on in a closed window without ever waiting.
-  if (quitting_ || startGameDialog().Tag() != 1) return false;
+  const std::optional<TGameSetup> chosen = startGameDialog().Chosen();
+  if (quitting_ || !chosen) return std::nullopt;
   // A network game in progress ends; the other side is told.
   if (network_) network_->LocalNewGame();
   // A new game: the last two-player game's result goes.
   lbPlayer[0]->hide();
   lbPlayer[1]->hide();
-  return true;
+  return chosen;
 }
 
 int TfrmMain::LowestTopScore() { return top10Dialog().Table().Rows().back().Score; }

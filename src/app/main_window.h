@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -36,9 +37,9 @@ class TfrmHow2Play;
 class TfrmControls;
 class NetworkGame;
 
-// Qt key -> the virtual-key code of the key map with the default keys; 0 for keys
-// the game ignores.
-int VirtualKeyFor(int qtKey);
+// Qt key -> the game's key with the default bindings; nothing for keys the game
+// ignores.
+std::optional<GameKey> DefaultGameKey(int qtKey);
 
 class TfrmMain : public QMainWindow, public Host, private WellScreen {
  public:
@@ -69,7 +70,9 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
 
   // ---- Host: clock and message pump ----
   std::uint32_t TickCountMs() override;
-  std::uint64_t ClockSeed() override;
+  std::uint64_t GarbageSeed() override;
+  // A seed from the time of day.
+  static std::uint64_t TimeSeed();
   void ProcessMessages() override;
   void WaitMs(int ms) override;
   void WaitForEvent() override;
@@ -88,7 +91,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void ShowLevel(int p, int shownLevel) override;
   void ShowScore(int p, int score) override;
   void ShowQuota(int p, int color, int quota) override;
-  void SetResultText(int p, const std::string& text) override;
+  void ShowResult(int p, TOutcome outcome) override;
   void ShowResultLabels() override;
 
   // ---- Host: sound ----
@@ -98,7 +101,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void PlayMusic() override;
 
   // ---- Host: dialogs and the Top 10 table ----
-  bool ShowStartDialog() override;
+  std::optional<TGameSetup> ShowStartDialog() override;
   int LowestTopScore() override;
   std::string ShowCongratulations() override;
   void AddScore(const std::string& name, int level, int score) override;

@@ -258,7 +258,7 @@ void NetworkGame::Service() {
     // Nothing more will be read; a socket left readable must not keep waking us.
     if (notifier_) notifier_->setEnabled(false);
     Game& game = window_.game();
-    if (active_ && !game.AnyGameOver()) game.State().GameOver = {true, true};
+    if (active_ && !game.AnyGameOver()) game.EndNow();
   }
 }
 
@@ -268,21 +268,17 @@ void NetworkGame::BeginTick() {
     // Sleeps on the event queue; the link's socket and the pulse wake it.
     if (!window_.Quitting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   });
-  if (!goOn) window_.game().State().GameOver = {true, true};
+  if (!goOn) window_.game().EndNow();
 }
 
 std::uint64_t NetworkGame::GarbageSeed() { return session_ ? session_->NextGarbageSeed() : 0; }
 
-void NetworkGame::Key(int code) {
+void NetworkGame::Key(GameKey key) {
   if (!active_ || !session_) return;
-  switch (code) {
-    case vkUp: case vkW: session_->PressKey(net::Action::Rotate); break;
-    case vkLeft: case vkA: session_->PressKey(net::Action::Left); break;
-    case vkRight: case vkD: session_->PressKey(net::Action::Right); break;
-    case vkDown: case vkS: session_->PressKey(net::Action::Drop); break;
-    case vkEscape: window_.SetPauseChecked(!window_.PauseChecked()); break;
-    default: break;
-  }
+  if (key.pause)
+    window_.SetPauseChecked(!window_.PauseChecked());
+  else
+    session_->PressKey(key.action);
 }
 
 void NetworkGame::BoxOpened() {
@@ -343,14 +339,11 @@ void NetworkGame::ShowNames(bool show) {
   }
 }
 
-QString NetworkGame::ResultText(int p, const std::string& text) const {
-  const QString given = QString::fromStdString(text);
-  if (!session_ || p == session_->LocalPlayer()) return given;
+QString NetworkGame::ResultText(int p, TOutcome outcome) const {
+  const bool win = outcome == TOutcome::Win;
+  if (!session_ || p == session_->LocalPlayer()) return win ? QStringLiteral("You Win!") : QStringLiteral("You Lose!");
   // Over the other player's well "You" would read as this player: the name says whose.
-  const QString verb = text == "You Win!"    ? QStringLiteral(" Wins!")
-                       : text == "You Lose!" ? QStringLiteral(" Loses!")
-                                             : QString();
-  if (verb.isEmpty()) return given;
+  const QString verb = win ? QStringLiteral(" Wins!") : QStringLiteral(" Loses!");
   QLabel* label = window_.lbPlayer[p];
   const QFontMetrics metrics(label->font());
   // The label starts where the design put it; the text must end inside the well.

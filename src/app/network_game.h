@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/game_key.h"
 #include "app/network_dialog.h"
 
 class QLabel;
@@ -55,9 +56,9 @@ class NetworkGame : public QObject {
   // At the start of each tick.
   void BeginTick();
   std::uint64_t GarbageSeed();
-  // A key code of the game's key map from the keyboard or a pad: either well's keys
-  // steer the local player's well; Esc flips the shared pause.
-  void Key(int code);
+  // A key from the keyboard or a pad: either well's keys steer the local player's
+  // well; the pause key flips the shared pause.
+  void Key(GameKey key);
   // The player stopped the game, started another one, or closed the window: the
   // other side is told and the link closes.
   void LocalStop();
@@ -67,7 +68,7 @@ class NetworkGame : public QObject {
   // both sides pause, as if the player had paused first.
   void BoxOpened();
   // The result over well p, as this side's player should read it.
-  QString ResultText(int p, const std::string& text) const;
+  QString ResultText(int p, TOutcome outcome) const;
 
  private:
   void Service();

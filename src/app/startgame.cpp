@@ -10,11 +10,9 @@
 
 namespace glintrow {
 
-TfrmStartGame::TfrmStartGame(GameState& state, const QImage& tile, QWidget* parent)
+TfrmStartGame::TfrmStartGame(const QImage& tile, QWidget* parent)
     : BackdropDialog(parent, QStringLiteral("Start Game"), QSize(433, 194), &tile,
-                     Placement::OnOwner),
-      state_(state) {
-
+                     Placement::OnOwner) {
   const QFont heading = PixelFont(kComicFont, 20);
   AddShadowCaption(this, QStringLiteral("Choose game mode:"), {68, 16}, heading, kRed);
   AddShadowCaption(this, QStringLiteral("Choose game difficulty:"), {28, 56}, heading, kRed);
@@ -37,15 +35,13 @@ TfrmStartGame::TfrmStartGame(GameState& state, const QImage& tile, QWidget* pare
 
 void TfrmStartGame::showEvent(QShowEvent* event) {
   BackdropDialog::showEvent(event);
-  tag_ = 0;
+  chosen_.reset();
   btnStart->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmStartGame::btnStartClick() {
-  state_.GameMode = cbGameMode->currentIndex();
-  state_.Difficulty = DifficultyForIndex(cbGameDiff->currentIndex());
-  state_.StartLevel = cbGameLevel->currentIndex();
-  tag_ = 1;
+  chosen_ = TGameSetup{cbGameMode->currentIndex(), DifficultyForIndex(cbGameDiff->currentIndex()),
+                       cbGameLevel->currentIndex()};
   accept();
 }
 

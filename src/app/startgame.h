@@ -2,6 +2,8 @@
 // Created once; its three choices are kept from one showing to the next.
 #pragma once
 
+#include <optional>
+
 #include "app/dialog_base.h"
 #include "engine/types.h"
 
@@ -12,11 +14,12 @@ namespace glintrow {
 
 class TfrmStartGame : public BackdropDialog {
  public:
-  // Start writes the choices into `state`; the dialog's backdrop is `tile`.
-  TfrmStartGame(GameState& state, const QImage& tile, QWidget* parent);
+  // The dialog's backdrop is `tile`.
+  TfrmStartGame(const QImage& tile, QWidget* parent);
 
-  // 0 while open or when left without Start; 1 when Start closed it.
-  int Tag() const { return tag_; }
+  // The choices Start closed the dialog with; nothing while it is open or when it
+  // was left without Start.
+  const std::optional<TGameSetup>& Chosen() const { return chosen_; }
 
   QComboBox* cbGameMode;
   QComboBox* cbGameDiff;
@@ -30,8 +33,7 @@ class TfrmStartGame : public BackdropDialog {
  private:
   void btnStartClick();
 
-  GameState& state_;
-  int tag_ = 0;
+  std::optional<TGameSetup> chosen_;
 };
 
 }  // namespace glintrow

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace glintrow {
 
@@ -17,13 +18,6 @@ TFallingGem Dealt(const TFallingGem& entry, int y) {
   gem.Frame = 0;
   gem.Landed = false;
   return gem;
-}
-
-std::uint64_t Mix64(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ULL;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-  return x ^ (x >> 31);
 }
 
 }  // namespace
@@ -48,7 +42,7 @@ TPair DrawQueueEntry(Random& rng, int d) {
   return pair;
 }
 
-Game::Game(Host& host, std::uint64_t seed) : host_(host), rng_(seed) {}
+Game::Game(Host& host, std::uint64_t seed) : host_(host) { s_.Rng = Random(seed); }
 
 // ---- State, queue and start-up ----------------------------------------------------
 
@@ -69,12 +63,12 @@ void Game::ClearBoards() {
 void Game::GenerateQueue() {
   const int d = s_.Difficulty;
   for (int i = 0; i < QueueLength; ++i) {
-    s_.PieceQueue[0][i] = DrawQueueEntry(rng_, d);
+    s_.PieceQueue[0][i] = DrawQueueEntry(s_.Rng, d);
     s_.PieceQueue[1][i] = s_.PieceQueue[0][i];
   }
   s_.QueuePos[0] = s_.QueuePos[1] = 0;
   // Pairs past entry 1000 come from this seed, entry by entry.
-  s_.QueueExtensionSeed = rng_.Next64();
+  s_.QueueExtensionSeed = s_.Rng.Next64();
   s_.QueueDifficulty = d;
 }
 
@@ -96,11 +90,15 @@ void Game::PromoteNext(int p) { s_.CurrentPair[p] = s_.NextPair[p]; }
 // ---- The loop and its commands ----------------------------------------------------
 
 void Game::StartClick() {
-  if (!host_.ShowStartDialog()) return;
+  const std::optional<TGameSetup> setup = host_.ShowStartDialog();
+  if (!setup) return;
+  s_.GameMode = setup->GameMode;
+  s_.Difficulty = setup->Difficulty;
+  s_.StartLevel = setup->StartLevel;
   if (gameRunning_) {
     // The running game ends at its next check; its RunGame then starts this one.
-    startPending_ = true;
-    s_.GameOver = {true, true};
+    s_.StartPending = true;
+    EndNow();
     return;
   }
   RunGame(s_.StartLevel);
@@ -112,18 +110,24 @@ void Game::RunGame(int startLevel) {
     explicit Running(Game& g) : game(g) { game.gameRunning_ = true; }
     ~Running() {
       game.gameRunning_ = false;
-      game.startPending_ = false;
+      game.s_.StartPending = false;
     }
   } running(*this);
-  startPending_ = false;
+  s_.StartPending = false;
   PlayGame(startLevel);
-  while (startPending_) {
-    startPending_ = false;
+  while (s_.StartPending) {
+    s_.StartPending = false;
     PlayGame(s_.StartLevel);
   }
 }
 
 void Game::PlayGame(int startLevel) {
+  BeginGame(startLevel);
+  while (Step()) {
+  }
+}
+
+void Game::BeginGame(int startLevel) {
   s_.GameOver = {false, false};
   GenerateQueue();
   DealNext(0);
@@ -145,27 +149,25 @@ void Game::PlayGame(int startLevel) {
   s_.PendingGarbage = {0, 0};
   s_.GarbageFalling = {false, false};
   for (auto& pair : s_.CurrentPair) pair.Pivot.Landed = pair.Partner.Landed = true;
+}
 
-  for (;;) {
-    if (s_.GameOver[0]) return;
-    if (s_.GameMode == gmTwoPlayer && s_.GameOver[1]) return;
-    if (s_.CurrentPair[0].BothLanded()) SpawnPair(0);
-    if (s_.CurrentPair[1].BothLanded()) {
-      SpawnPair(1);
-      if (s_.GameMode == gmSinglePlayer) {
-        s_.OpponentMove = {0, 0};
-        s_.OpponentSteps = FreshOpponentSteps(s_.CurrentPair[1].Pivot.Col);
-        PlanOpponentMove();
-      }
+bool Game::Step() {
+  if (s_.GameOver[0]) return false;
+  if (s_.GameMode == gmTwoPlayer && s_.GameOver[1]) return false;
+  if (s_.CurrentPair[0].BothLanded()) SpawnPair(0);
+  if (s_.CurrentPair[1].BothLanded()) {
+    SpawnPair(1);
+    if (s_.GameMode == gmSinglePlayer) {
+      s_.OpponentMove = {0, 0};
+      s_.OpponentSteps = FreshOpponentSteps(s_.CurrentPair[1].Pivot.Col);
+      PlanOpponentMove();
     }
-    while (!s_.CurrentPair[0].BothLanded() && !s_.CurrentPair[1].BothLanded()) {
-      if (AnyGameOver()) break;
-      Tick();
-    }
-    // The end tests above take every flag the rules leave set; should any other be
-    // set, the loop would have nothing to do but spin, so the game ends here too.
-    if (AnyGameOver()) return;
   }
+  // The end tests above take every flag the rules leave set; should any other be
+  // set (the computer's, in a single-player game), the game ends here too.
+  if (AnyGameOver()) return false;
+  Tick();
+  return true;
 }
 
 bool Game::PairStuck(int p) const {
@@ -288,19 +290,19 @@ void Game::CheckGameOver(int p) {
 
   if (observer_) observer_->OnGameOver(p, GameObserver::Outcome::TwoPlayerEnd);
   if (!s_.GameOver[0] && s_.GameOver[1]) {
-    host_.SetResultText(0, "You Win!");
-    host_.SetResultText(1, "You Lose!");
+    host_.ShowResult(0, TOutcome::Win);
+    host_.ShowResult(1, TOutcome::Lose);
   } else if (s_.GameOver[0] && !s_.GameOver[1]) {
-    host_.SetResultText(1, "You Win!");
-    host_.SetResultText(0, "You Lose!");
+    host_.ShowResult(1, TOutcome::Win);
+    host_.ShowResult(0, TOutcome::Lose);
   }
   host_.ShowResultLabels();
 }
 
 void Game::Stop1Click() {
-  startPending_ = false;  // a Start confirmed a moment ago has not begun: it ends too
+  s_.StartPending = false;  // a Start confirmed a moment ago has not begun: it ends too
   if (host_.MusicChecked()) host_.StopMusic();
-  s_.GameOver = {true, true};
+  EndNow();
   ClearBoards();
   RedrawAndWait(0);
   RedrawAndWait(1);
@@ -362,25 +364,18 @@ void Game::AnimateBoard(int p) { glintrow::AnimateBoard(s_.Board[p]); }
 void Game::AnimateCurrentPair(int p) { AnimatePair(s_.CurrentPair[p]); }
 void Game::AnimateNextPair(int p) { AnimatePair(s_.NextPair[p]); }
 
-void Game::KeyDown(int code) {
-  const bool twoPlayer = s_.GameMode == gmTwoPlayer;
-  switch (code) {
-    case vkLeft: MovePairLeft(0); break;
-    case vkRight: MovePairRight(0); break;
-    case vkDown: DropPair(0); break;
-    case vkUp: RotatePair(0); break;
-    case vkA: if (twoPlayer) MovePairLeft(1); break;
-    case vkD: if (twoPlayer) MovePairRight(1); break;
-    case vkS: if (twoPlayer) DropPair(1); break;
-    case vkW: if (twoPlayer) RotatePair(1); break;
-    case vkEscape: host_.SetPauseChecked(!host_.PauseChecked()); return;
-    default: return;
+void Game::Act(int p, PairAction action, TActionSource from) {
+  if (p == 1 && s_.GameMode == gmSinglePlayer && from == TActionSource::Player) return;
+  switch (action) {
+    case PairAction::Rotate: RotatePair(p); break;
+    case PairAction::Left: MovePairLeft(p); break;
+    case PairAction::Right: MovePairRight(p); break;
+    case PairAction::Drop: DropPair(p); break;
   }
-  if (observer_) {
-    const int p = (code == vkLeft || code == vkRight || code == vkDown || code == vkUp) ? 0 : 1;
-    if (p == 0 || twoPlayer) observer_->OnKey(p, code);
-  }
+  if (observer_) observer_->OnAction(p, action);
 }
+
+void Game::PauseKey() { host_.SetPauseChecked(!host_.PauseChecked()); }
 
 // ---- Match resolution ----------------------------------------------------------------
 
@@ -529,7 +524,7 @@ void Game::StepGarbage(int p) {
   }
   if (s_.PendingGarbage[p] < 1) return;
 
-  rng_.Seed(host_.ClockSeed());
+  s_.Rng.Seed(host_.GarbageSeed());
   // A column has room when any of its cells is empty. The gem enters at the top,
   // so a column whose top cell is taken is left out, should one ever have room
   // lower down: the gem would be written over the one there.
@@ -548,8 +543,8 @@ void Game::StepGarbage(int p) {
   }
   if (topTaken && observer_) observer_->OnMend(p, Mend::GarbageTopTaken);
   if (count == 0) return;
-  const int col = roomy[rng_.Below(count)];
-  const int color = rng_.Below(ColorCount);
+  const int col = roomy[s_.Rng.Below(count)];
+  const int color = s_.Rng.Below(ColorCount);
   s_.GarbageCol[p] = col;
   s_.GarbageRow[p] = 0;
   board(col, 0).Kind = gkBlock;
@@ -562,23 +557,13 @@ void Game::StepGarbage(int p) {
 
 // ---- Computer opponent -------------------------------------------------------------------
 
-// The computer presses its own pair operations; each press is heard as the key a
-// second player would have used.
+// The computer presses the same actions as a player, as the computer.
 class Game::ComputerControls : public TPairControls {
  public:
   explicit ComputerControls(Game& game) : game_(game) {}
-  void Rotate() override { Press(vkW, [this] { game_.RotatePair(1); }); }
-  void MoveLeft() override { Press(vkA, [this] { game_.MovePairLeft(1); }); }
-  void MoveRight() override { Press(vkD, [this] { game_.MovePairRight(1); }); }
-  // The computer's drop sets the speed itself, as the drop key would.
-  void Drop() override { Press(vkS, [this] { game_.s_.FallSpeed[1] = DropSpeed; }); }
+  void Press(PairAction action) override { game_.Act(1, action, TActionSource::Computer); }
 
  private:
-  template <typename F>
-  void Press(int code, F&& operation) {
-    operation();
-    if (game_.observer_) game_.observer_->OnKey(1, code);
-  }
   Game& game_;
 };
 

@@ -14,18 +14,9 @@
 
 namespace glintrow {
 
-// Virtual-key codes of the key map.
-enum KeyCode : int {
-  vkEscape = 27,
-  vkLeft = 37,
-  vkUp = 38,
-  vkRight = 39,
-  vkDown = 40,
-  vkA = 65,
-  vkD = 68,
-  vkS = 83,
-  vkW = 87,
-};
+// Who pressed an action: a player (keys, pads, the network, a stand-in), or the
+// game's own computer playing the right well of a single-player game.
+enum class TActionSource { Player, Computer };
 
 // Hears what the rules do, step by step; for traces and tools. Every hook is
 // optional and nothing is prepared for it unless an observer is attached.
@@ -34,7 +25,8 @@ class GameObserver {
   virtual ~GameObserver() = default;
   virtual void OnSpawn(int /*p*/) {}
   virtual void OnPlan(const OpponentPlan& /*plan*/) {}
-  virtual void OnKey(int /*p*/, int /*code*/) {}
+  // Player p's action was applied (whether or not the rules let it move the pair).
+  virtual void OnAction(int /*p*/, PairAction /*action*/) {}
   // Well p's falling pair is about to fall one tick's worth.
   virtual void OnBeforeAdvance(int /*p*/) {}
   // A gem of a falling pair locked into cell (col, row) of well p; it was in
@@ -71,18 +63,18 @@ class GameObserver {
   virtual void OnGameOver(int /*p*/, Outcome /*outcome*/) {}
 };
 
-// One game of two wells. The first group of members is what the window calls: the
-// commands of its menu and keys. The rest are the steps of the rules, public so
-// that tests and tools can drive and inspect them one at a time; the window never
-// calls them.
+// One game of two wells. The public face is what the window and the tools use:
+// the commands of the menu, the players' actions, the loop and its single step,
+// and the state. The rule steps below it are public for tests; only the loop and
+// the commands call them in play.
 class Game {
  public:
   explicit Game(Host& host, std::uint64_t seed = 0);
 
-  // ==== Called by the window ====
+  // ==== The window's and the tools' face ====
   GameState& State() { return s_; }
   const GameState& State() const { return s_; }
-  Random& Rng() { return rng_; }
+  Random& Rng() { return s_.Rng; }
   void SetObserver(GameObserver* observer) { observer_ = observer; }
   // The state the program starts with, before any game.
   void StartupReset();
@@ -93,15 +85,27 @@ class Game {
   void StartClick();
   void Stop1Click();
   void Pause1Click();
-  // The key map; the window translates its keys into these virtual-key codes.
-  void KeyDown(int code);
+  // A player's action on its falling pair. In a single-player game the right well
+  // is the computer's: actions of a player there do nothing.
+  void Act(int p, PairAction action, TActionSource from = TActionSource::Player);
+  // The pause key: flips the Pause check mark and leaves the music alone.
+  void PauseKey();
+  // Ends the running game at its next check, as Stop and the closing window do.
+  void EndNow() { s_.GameOver = {true, true}; }
   // The window is closing: a Start confirmed but not yet begun is dropped.
-  void CancelPendingStart() { startPending_ = false; }
+  void CancelPendingStart() { s_.StartPending = false; }
   // A game's loop is on the stack (it may be ending).
   bool Running() const { return gameRunning_; }
   void RedrawAndWait(int p);
 
-  // ==== Steps of the rules (tests and tools) ====
+  // Sets a game up as RunGame does, without running its loop (for Step).
+  void BeginGame(int startLevel);
+  // One pass of the loop: ends the game (false) when a game-over flag says so,
+  // gives each well whose pair is done its next pair, and runs one tick. RunGame is
+  // BeginGame, then Step until it returns false.
+  bool Step();
+
+  // ==== Steps of the rules (tests) ====
 
   // ---- State, queue and start-up ----
   void ClearBoards();
@@ -162,8 +166,6 @@ class Game {
   GameState s_;
   Host& host_;
   bool gameRunning_ = false;
-  bool startPending_ = false;
-  Random rng_;
   GameObserver* observer_ = nullptr;
 };
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "types.h"
 
 namespace glintrow {
 
@@ -18,8 +21,9 @@ class Host {
   // --- Clock and message pump -------------------------------------------------
   // Milliseconds on a clock that wraps at 32 bits.
   virtual std::uint32_t TickCountMs() = 0;
-  // A seed taken from the time of day, for the reseed before each garbage gem.
-  virtual std::uint64_t ClockSeed() = 0;
+  // The seed the generator takes before each garbage gem: the time of day in a
+  // local game, the next of the session's shared seeds in a network game.
+  virtual std::uint64_t GarbageSeed() = 0;
   // Handles every pending event once and returns.
   virtual void ProcessMessages() = 0;
   // Handles events as they come until ms milliseconds have passed since the call
@@ -27,8 +31,8 @@ class Host {
   virtual void WaitMs(int ms) = 0;
   // Blocks until at least one event has arrived and been handled (the pause wait).
   virtual void WaitForEvent() = 0;
-  // Called at the start of every tick. A network game applies both players' keys
-  // for the tick here, and may end the game; a local game has nothing to do.
+  // Called at the start of every tick. A network game applies both players'
+  // actions for the tick here, and may end the game; a local game has nothing to do.
   virtual void BeginTick() {}
 
   // --- Menu check marks -------------------------------------------------------
@@ -46,12 +50,13 @@ class Host {
   virtual void ShowLevel(int p, int shownLevel) = 0;
   virtual void ShowScore(int p, int score) = 0;
   virtual void ShowQuota(int p, int color, int quota) = 0;
-  // The result labels over the wells after a two-player game.
-  virtual void SetResultText(int p, const std::string& text) = 0;
+  // The result labels over the wells after a two-player game: the outcome of well
+  // p (the window chooses the words), then both labels shown as they stand.
+  virtual void ShowResult(int p, TOutcome outcome) = 0;
   virtual void ShowResultLabels() = 0;
 
   // --- Sound ------------------------------------------------------------------
-  // Called only when Sound is checked; plays the named file asynchronously.
+  // Called only when Sound is checked; plays the effect asynchronously.
   virtual void PlaySoundEffect(TSoundEffect effect) = 0;
   // Closes any open tune, opens the tune of player 0's level and plays it.
   // May throw an error carrying the device's text.
@@ -60,9 +65,9 @@ class Host {
   virtual void PlayMusic() = 0;
 
   // --- Dialogs and the Top 10 table --------------------------------------------
-  // Shows the Start Game dialog modally; true when it was closed with Start. The
-  // dialog writes GameMode, Difficulty and StartLevel into the game state itself.
-  virtual bool ShowStartDialog() = 0;
+  // Shows the Start Game dialog modally: the chosen setup when it was closed with
+  // Start, nothing when it was cancelled.
+  virtual std::optional<TGameSetup> ShowStartDialog() = 0;
   // Score of row 10 of the Top 10 table.
   virtual int LowestTopScore() = 0;
   // Shows the Congratulations dialog modally and returns the player name it holds.
@@ -77,7 +82,7 @@ class Host {
 class NullHost : public Host {
  public:
   std::uint32_t TickCountMs() override { return clockMs; }
-  std::uint64_t ClockSeed() override { return clockMs; }
+  std::uint64_t GarbageSeed() override { return clockMs; }
   void ProcessMessages() override {}
   void WaitMs(int ms) override { clockMs += static_cast<std::uint32_t>(ms); }
   void WaitForEvent() override { pause = false; }
@@ -91,13 +96,13 @@ class NullHost : public Host {
   void ShowLevel(int, int) override {}
   void ShowScore(int, int) override {}
   void ShowQuota(int, int, int) override {}
-  void SetResultText(int, const std::string&) override {}
+  void ShowResult(int, TOutcome) override {}
   void ShowResultLabels() override {}
   void PlaySoundEffect(TSoundEffect) override {}
   void StartLevelTune(int) override {}
   void StopMusic() override {}
   void PlayMusic() override {}
-  bool ShowStartDialog() override { return false; }
+  std::optional<TGameSetup> ShowStartDialog() override { return std::nullopt; }
   int LowestTopScore() override { return 0; }
   std::string ShowCongratulations() override { return {}; }
   void AddScore(const std::string&, int, int) override {}

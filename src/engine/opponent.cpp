@@ -106,7 +106,7 @@ OpponentPlan PlanOpponentMove(const TBoard& well, const TPair& pair) {
 void OpponentRotateStep(TOpponentSteps& steps, const TOpponentMove& move, TPairControls& controls) {
   if (steps.RotateDone) return;
   if (steps.RotationsDone < move.Rotation) {
-    controls.Rotate();
+    controls.Press(PairAction::Rotate);
     ++steps.RotationsDone;
   }
   if (steps.RotationsDone == move.Rotation) {
@@ -119,10 +119,10 @@ void OpponentRotateStep(TOpponentSteps& steps, const TOpponentMove& move, TPairC
 void OpponentMoveStep(TOpponentSteps& steps, const TOpponentMove& move, TPairControls& controls) {
   if (steps.MoveDone) return;
   if (steps.CurrentColumn < move.Column) {
-    controls.MoveRight();
+    controls.Press(PairAction::Right);
     ++steps.CurrentColumn;
   } else if (steps.CurrentColumn > move.Column) {
-    controls.MoveLeft();
+    controls.Press(PairAction::Left);
     --steps.CurrentColumn;
   }
   if (steps.CurrentColumn == move.Column) {
@@ -133,8 +133,14 @@ void OpponentMoveStep(TOpponentSteps& steps, const TOpponentMove& move, TPairCon
 
 void OpponentDropStep(TOpponentSteps& steps, TPairControls& controls) {
   if (steps.DropDone) return;
-  controls.Drop();
+  controls.Press(PairAction::Drop);
   steps.DropDone = true;
+}
+
+void FollowPlan(TOpponentSteps& steps, const TOpponentMove& move, TPairControls& controls) {
+  OpponentRotateStep(steps, move, controls);
+  OpponentMoveStep(steps, move, controls);
+  OpponentDropStep(steps, controls);
 }
 
 }  // namespace glintrow

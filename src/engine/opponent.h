@@ -32,15 +32,13 @@ struct OpponentPlan {
 // Tries every candidate on copies of the well; the last of equal lowest scores wins.
 OpponentPlan PlanOpponentMove(const TBoard& well, const TPair& pair);
 
-// The controls a plan is carried out with: the computer presses its pair
-// operations, the simulator's stand-in the left player's keys.
+// The controls a plan is carried out with: whatever presses the player's actions
+// (the game itself for the computer, the left player's keys for the simulator's
+// stand-in, the session's keys for a network stand-in).
 class TPairControls {
  public:
   virtual ~TPairControls() = default;
-  virtual void Rotate() = 0;
-  virtual void MoveLeft() = 0;
-  virtual void MoveRight() = 0;
-  virtual void Drop() = 0;
+  virtual void Press(PairAction action) = 0;
 };
 
 // The steps before a new pair's first move: the rotation phase comes first.
@@ -52,5 +50,30 @@ inline TOpponentSteps FreshOpponentSteps(int pivotColumn) {
 void OpponentRotateStep(TOpponentSteps& steps, const TOpponentMove& move, TPairControls& controls);
 void OpponentMoveStep(TOpponentSteps& steps, const TOpponentMove& move, TPairControls& controls);
 void OpponentDropStep(TOpponentSteps& steps, TPairControls& controls);
+// The three steps of one opponent tick, in their order.
+void FollowPlan(TOpponentSteps& steps, const TOpponentMove& move, TPairControls& controls);
+
+// The computer's way of playing one well, for players that are not the game's own
+// computer (the simulator's and a network test's stand-ins): plan each new pair with
+// the search, then step through the plan.
+class TPlanFollower {
+ public:
+  // Plans the pair that has just come into the well; returns the search's figures.
+  OpponentPlan Plan(const TBoard& well, const TPair& pair) {
+    const OpponentPlan plan = PlanOpponentMove(well, pair);
+    move_ = plan.move;
+    steps_ = FreshOpponentSteps(pair.Pivot.Col);
+    planned_ = true;
+    return plan;
+  }
+  void Step(TPairControls& controls) {
+    if (planned_) FollowPlan(steps_, move_, controls);
+  }
+
+ private:
+  TOpponentMove move_;
+  TOpponentSteps steps_;
+  bool planned_ = false;
+};
 
 }  // namespace glintrow

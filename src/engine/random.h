@@ -1,11 +1,21 @@
 // The game's one pseudo-random generator: PCG32 with unbiased bounded draws.
 // Written out here rather than taken from <random> so that a seed gives the same
-// game on every compiler and standard library.
+// game on every compiler and standard library. Its whole state is one word, so it
+// is saved and restored with the game state.
 #pragma once
 
 #include <cstdint>
 
 namespace glintrow {
+
+// Mixes the bits of a word (SplitMix64's finaliser): turns counters and seeds into
+// well-spread seeds.
+inline std::uint64_t Mix64(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
 
 class Random {
  public:
@@ -40,6 +50,10 @@ class Random {
       if (r >= threshold) return static_cast<int>(r % bound);
     }
   }
+
+  std::uint64_t& StateWord() { return state_; }
+  const std::uint64_t& StateWord() const { return state_; }
+  friend bool operator==(const Random&, const Random&) = default;
 
  private:
   static constexpr std::uint64_t kIncrement = 1442695040888963407ULL;

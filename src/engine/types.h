@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "random.h"
+
 namespace glintrow {
 
 inline constexpr int BoardCols = 8;
@@ -122,7 +124,25 @@ struct TOpponentSteps {
   bool RotateDone = false;
   bool MoveDone = false;
   bool DropDone = false;
+  friend bool operator==(const TOpponentSteps&, const TOpponentSteps&) = default;
 };
+
+// What a player does to the falling pair: every key, pad button, network input,
+// stand-in and computer press is one of these, applied through Game::Act. The
+// values are what a network game sends.
+enum class PairAction : std::uint8_t { Rotate, Left, Right, Drop };
+inline constexpr int PairActionCount = 4;
+
+// What a game is started with: the choices of the Start Game dialog.
+struct TGameSetup {
+  std::int32_t GameMode = gmSinglePlayer;
+  std::int32_t Difficulty = DifficultyHard;
+  std::int32_t StartLevel = 0;  // level index 0..9
+  friend bool operator==(const TGameSetup&, const TGameSetup&) = default;
+};
+
+// How a two-player game ended for one well.
+enum class TOutcome { Win, Lose };
 
 template <typename T>
 using PerPlayer = std::array<T, PlayerCount>;
@@ -162,6 +182,14 @@ struct GameState {
   // so both players still get the same k-th pair whatever their pace.
   std::uint64_t QueueExtensionSeed = 0;
   std::int32_t QueueDifficulty = DifficultyHard;
+
+  // The game's generator: it draws the queues and, reseeded before each, the
+  // garbage gems.
+  Random Rng;
+  // A game confirmed while another ran: it starts once the running loop has ended.
+  bool StartPending = false;
+
+  friend bool operator==(const GameState&, const GameState&) = default;
 };
 
 // Quota of every colour for a level index; levels past the table keep the last entry.

@@ -8,7 +8,7 @@ namespace glintrow::net {
 void HeadlessHost::BeginTick() {
   if (beforeTick) beforeTick(tick_);
   if (!session_.BeginTick(*game_)) {
-    game_->State().GameOver = {true, true};
+    game_->EndNow();
     return;
   }
   if (afterInputs) afterInputs(tick_);
@@ -33,7 +33,7 @@ void HeadlessHost::Poll(int timeoutMs) {
   session_.Service(timeoutMs);
   bool paused = false;
   if (session_.TakePeerPause(paused)) pause = paused;
-  if (session_.Ended() && game_ && !game_->AnyGameOver()) game_->State().GameOver = {true, true};
+  if (session_.Ended() && game_ && !game_->AnyGameOver()) game_->EndNow();
 }
 
 }  // namespace glintrow::net

@@ -20,7 +20,7 @@ class HeadlessHost : public NullHost {
   std::function<void(std::uint32_t tick)> afterInputs;
 
   void BeginTick() override;
-  std::uint64_t ClockSeed() override { return session_.NextGarbageSeed(); }
+  std::uint64_t GarbageSeed() override { return session_.NextGarbageSeed(); }
   void ProcessMessages() override { Poll(0); }
   // Paced, the waits take real time, spent waiting on the network as a window's
   // event loop would; otherwise they only move the virtual clock.

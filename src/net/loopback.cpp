@@ -23,27 +23,13 @@ double ThreadCpuSeconds() {
 class StandIn : public TPairControls {
  public:
   explicit StandIn(Session& session) : session_(session) {}
-  void Plan(const GameState& s, int p) {
-    move_ = PlanOpponentMove(s.Board[p], s.CurrentPair[p]).move;
-    steps_ = FreshOpponentSteps(s.CurrentPair[p].Pivot.Col);
-    planned_ = true;
-  }
-  void Step() {
-    if (!planned_) return;
-    OpponentRotateStep(steps_, move_, *this);
-    OpponentMoveStep(steps_, move_, *this);
-    OpponentDropStep(steps_, *this);
-  }
-  void Rotate() override { session_.PressKey(Action::Rotate); }
-  void MoveLeft() override { session_.PressKey(Action::Left); }
-  void MoveRight() override { session_.PressKey(Action::Right); }
-  void Drop() override { session_.PressKey(Action::Drop); }
+  void Plan(const GameState& s, int p) { follower_.Plan(s.Board[p], s.CurrentPair[p]); }
+  void Step() { follower_.Step(*this); }
+  void Press(PairAction action) override { session_.PressKey(action); }
 
  private:
   Session& session_;
-  TOpponentMove move_;
-  TOpponentSteps steps_;
-  bool planned_ = false;
+  TPlanFollower follower_;
 };
 
 class Watcher : public GameObserver {
@@ -58,9 +44,9 @@ class Watcher : public GameObserver {
     if (options_.recordHashes) result_.tickHashes.push_back(HashState(game_.State()));
     if (options_.check && result_.failure.empty()) {
       result_.failure = options_.check(side_, game_);
-      if (!result_.failure.empty()) game_.State().GameOver = {true, true};
+      if (!result_.failure.empty()) game_.EndNow();
     }
-    if (options_.tickLimit > 0 && result_.ticks >= options_.tickLimit) game_.State().GameOver = {true, true};
+    if (options_.tickLimit > 0 && result_.ticks >= options_.tickLimit) game_.EndNow();
   }
 
  private:

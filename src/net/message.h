@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/types.h"
+
 namespace glintrow::net {
 
 // Raised whenever the messages change in a way an older copy would misread.
@@ -26,8 +28,9 @@ inline constexpr int MinInputDelay = 1;
 inline constexpr int MaxInputDelay = 15;
 
 // What a player can do to a falling pair; the same four on either well.
-enum class Action : std::uint8_t { Rotate = 0, Left = 1, Right = 2, Drop = 3 };
-inline constexpr int ActionCount = 4;
+// A player's action travels as the engine's own type (its values are on the wire).
+using Action = PairAction;
+inline constexpr int ActionCount = PairActionCount;
 
 struct Hello {
   std::uint16_t protocol = ProtocolVersion;

@@ -35,18 +35,6 @@ bool EnetReady() {
   return ok;
 }
 
-std::uint64_t Mix64(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ULL;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-  return x ^ (x >> 31);
-}
-
-int KeyFor(int player, Action action) {
-  static constexpr int keys[2][ActionCount] = {{vkUp, vkLeft, vkRight, vkDown}, {vkW, vkA, vkD, vkS}};
-  return keys[player][static_cast<int>(action)];
-}
-
 }  // namespace
 
 Session::Session(SessionConfig config) : config_(std::move(config)) {
@@ -471,8 +459,8 @@ bool Session::BeginTick(Game& game, const std::function<void()>& idle) {
     ++remoteBase_;
     const std::vector<Action>& first = LocalPlayer() == 0 ? local : remote;
     const std::vector<Action>& second = LocalPlayer() == 0 ? remote : local;
-    for (Action a : first) game.KeyDown(KeyFor(0, a));
-    for (Action a : second) game.KeyDown(KeyFor(1, a));
+    for (Action a : first) game.Act(0, a);
+    for (Action a : second) game.Act(1, a);
   }
   ++tick_;
   return true;

@@ -112,7 +112,7 @@ class Session {
   void PressKey(Action action);
   // Runs at the start of every tick: sends the local keys for a later tick, waits
   // until the other side's keys for this one are in, and applies both players'
-  // keys through game.KeyDown, player 0's first. Compares state hashes once a
+  // actions through game.Act, player 0's first. Compares state hashes once a
   // second. While it waits it calls idle (or services the network for a moment).
   // False when the game must end; EndText() says why.
   bool BeginTick(Game& game, const std::function<void()>& idle = {});

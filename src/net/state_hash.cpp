@@ -1,42 +1,26 @@
 #include "state_hash.h"
 
+#include <cstring>
 #include <sstream>
 
+#include "engine/state_fields.h"
 #include "engine/text.h"
 
 namespace glintrow::net {
 
 namespace {
 
+// FNV-1a over the bytes of each number, in the order of the state's field list.
 class Hasher {
  public:
-  void Add(std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
+  template <typename T>
+  void operator()(const std::string& /*path*/, const T& value) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, &value, sizeof value);
+    for (std::size_t i = 0; i < sizeof value; ++i) {
       h_ ^= (v >> (8 * i)) & 0xff;
       h_ *= 0x100000001b3ULL;
     }
-  }
-  void Add32(std::int64_t v) { Add(static_cast<std::uint64_t>(v), 4); }
-  void Add(const TFallingGem& g) {
-    Add32(g.Col);
-    Add32(g.Y);
-    Add(g.Kind, 1);
-    Add32(g.Color);
-    Add32(g.Frame);
-    Add(g.Landed, 1);
-  }
-  void Add(const TPair& p) {
-    Add(p.Pivot);
-    Add(p.Partner);
-  }
-  void Add(const TBoard& b) {
-    for (const auto& column : b.cells)
-      for (const TCell& c : column) {
-        Add(c.Kind, 1);
-        Add32(c.Color);
-        Add32(c.Frame);
-        Add(static_cast<std::uint64_t>(c.Visited) | (c.Marked << 1) | (c.Falling << 2), 1);
-      }
   }
   std::uint64_t value() const { return h_; }
 
@@ -44,78 +28,43 @@ class Hasher {
   std::uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 
-std::uint64_t QueueHash(const GameState& s, int p) {
+template <typename T>
+std::uint64_t HashOf(const T& value) {
   Hasher h;
-  for (const TPair& pair : s.PieceQueue[p]) h.Add(pair);
+  WalkNumbers<false>(std::string(), value, h);
   return h.value();
 }
 
 }  // namespace
 
-std::uint64_t HashState(const GameState& s) {
-  Hasher h;
-  h.Add32(s.GameMode);
-  h.Add32(s.Difficulty);
-  h.Add32(s.StartLevel);
-  h.Add32(s.TickCounter);
-  for (int p = 0; p < PlayerCount; ++p) {
-    h.Add(s.Board[p]);
-    h.Add(s.CurrentPair[p]);
-    h.Add(s.NextPair[p]);
-    h.Add(QueueHash(s, p), 8);
-    h.Add32(s.QueuePos[p]);
-    h.Add32(s.FallSpeed[p]);
-    h.Add(s.GameOver[p], 1);
-    h.Add(s.JustLanded[p], 1);
-    h.Add32(s.Level[p]);
-    h.Add32(s.Score[p]);
-    for (int q : s.Quota[p]) h.Add32(q);
-    h.Add32(s.ClearedCount[p]);
-    h.Add32(s.PendingGarbage[p]);
-    h.Add(s.GarbageFalling[p], 1);
-    h.Add32(s.GarbageCol[p]);
-    h.Add32(s.GarbageRow[p]);
-    h.Add32(s.GarbageColor[p]);
-    h.Add(s.DiamondFired[p], 1);
-  }
-  h.Add32(s.OpponentMove.Rotation);
-  h.Add32(s.OpponentMove.Column);
-  h.Add32(s.OpponentSteps.RotationsDone);
-  h.Add32(s.OpponentSteps.CurrentColumn);
-  h.Add(s.OpponentSteps.RotateDone | (s.OpponentSteps.MoveDone << 1) | (s.OpponentSteps.DropDone << 2), 1);
-  h.Add(s.QueueExtensionSeed, 8);
-  h.Add32(s.QueueDifficulty);
-  return h.value();
-}
+std::uint64_t HashState(const GameState& s) { return HashOf(s); }
 
 std::string DescribeState(const GameState& s) {
   std::ostringstream out;
-  auto gem = [](const TFallingGem& g) {
-    std::ostringstream o;
-    o << "col " << g.Col << " y " << g.Y << " kind " << int(g.Kind) << " color " << g.Color << " frame "
-      << g.Frame << (g.Landed ? " landed" : "");
-    return o.str();
+  auto number = [&](const std::string& path, const auto& value) {
+    out << path << " " << +value << "\n";
   };
-  out << "mode " << s.GameMode << " difficulty " << s.Difficulty << " start level " << s.StartLevel
-      << " tick counter " << s.TickCounter << "\n";
-  for (int p = 0; p < PlayerCount; ++p) {
-    out << "well " << p << ":\n" << WellText(s.Board[p]) << "\n";
-    out << "  current pivot " << gem(s.CurrentPair[p].Pivot) << "\n";
-    out << "  current partner " << gem(s.CurrentPair[p].Partner) << "\n";
-    out << "  next pivot " << gem(s.NextPair[p].Pivot) << "\n";
-    out << "  next partner " << gem(s.NextPair[p].Partner) << "\n";
-    out << "  queue hash " << QueueHash(s, p) << " position " << s.QueuePos[p] << "\n";
-    out << "  fall speed " << s.FallSpeed[p] << " game over " << s.GameOver[p] << " just landed "
-        << s.JustLanded[p] << "\n";
-    out << "  level " << s.Level[p] << " score " << s.Score[p] << " quota";
-    for (int q : s.Quota[p]) out << " " << q;
-    out << "\n  cleared " << s.ClearedCount[p] << " pending garbage " << s.PendingGarbage[p]
-        << " garbage falling " << s.GarbageFalling[p] << " at " << s.GarbageCol[p] << ","
-        << s.GarbageRow[p] << " color " << s.GarbageColor[p] << " diamond fired " << s.DiamondFired[p]
-        << "\n";
-  }
-  out << "queue extension seed " << s.QueueExtensionSeed << " queue difficulty " << s.QueueDifficulty
-      << "\n";
+  VisitFields(s, [&](const char* name, const auto& field) {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    if constexpr (std::is_same_v<Field, PerPlayer<TBoard>>) {
+      // A well as text, then whatever the text does not show: frames and flags.
+      for (int p = 0; p < PlayerCount; ++p) {
+        out << "well " << p << ":\n" << WellText(field[p]);
+        for (int col = 0; col < BoardCols; ++col)
+          for (int row = 0; row < BoardRows; ++row) {
+            const TCell& c = field[p](col, row);
+            if (c.Frame != 0 || c.Visited || c.Marked || (c.Falling && c.Kind != gkBlock))
+              out << "  cell " << col << "," << row << " frame " << c.Frame << " visited " << c.Visited
+                  << " marked " << c.Marked << " falling " << c.Falling << "\n";
+          }
+      }
+    } else if constexpr (std::is_same_v<Field, PerPlayer<std::array<TPair, QueueLength>>>) {
+      // The queues are dealt from one seed on both sides: their hashes say enough.
+      for (int p = 0; p < PlayerCount; ++p) out << name << "[" << p << "] hash " << HashOf(field[p]) << "\n";
+    } else {
+      WalkNumbers(name, field, number);
+    }
+  });
   return out.str();
 }
 

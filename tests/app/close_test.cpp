@@ -26,7 +26,7 @@ class RecordingWindow : public TfrmMain {
   }
   void ShowTop10() override { ++dialogs; }
   void ShowGameOverDialog() override { ++dialogs; }
-  bool ShowStartDialog() override {
+  std::optional<TGameSetup> ShowStartDialog() override {
     if (closed) ++dialogs;
     return TfrmMain::ShowStartDialog();
   }

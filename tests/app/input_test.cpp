@@ -17,17 +17,28 @@ namespace {
 constexpr InputSource kRight{kKeyboard, 1};
 constexpr InputSource kD{kKeyboard, 5};
 
+// The game's keys of the default bindings, by the key that gives each.
+constexpr GameKey LeftKey = GameKey::Act(0, PairAction::Left);
+constexpr GameKey RightKey = GameKey::Act(0, PairAction::Right);
+constexpr GameKey UpKey = GameKey::Act(0, PairAction::Rotate);
+constexpr GameKey DownKey = GameKey::Act(0, PairAction::Drop);
+constexpr GameKey AKey = GameKey::Act(1, PairAction::Left);
+constexpr GameKey DKey = GameKey::Act(1, PairAction::Right);
+constexpr GameKey WKey = GameKey::Act(1, PairAction::Rotate);
+constexpr GameKey SKey = GameKey::Act(1, PairAction::Drop);
+constexpr GameKey EscKey = GameKey::Pause();
+
 // ---- The repeater alone ------------------------------------------------------------
 
 TEST(KeyRepeaterTest, APressActsAtOnceThenRepeatsAfterTheDelayAtTheRate) {
   KeyRepeater r({170, 50});
-  EXPECT_EQ(r.Press(kRight, vkRight, true, 1000), vkRight);
+  EXPECT_EQ(r.Press(kRight, RightKey, true, 1000), RightKey);
   EXPECT_EQ(r.NextDueIn(1000), 170u);
   EXPECT_TRUE(r.Due(1169).empty()) << "not before the delay";
-  EXPECT_EQ(r.Due(1170), std::vector<int>{vkRight});
+  EXPECT_EQ(r.Due(1170), std::vector<GameKey>{RightKey});
   EXPECT_TRUE(r.Due(1219).empty());
-  EXPECT_EQ(r.Due(1220), std::vector<int>{vkRight});
-  EXPECT_EQ(r.Due(1270), std::vector<int>{vkRight});
+  EXPECT_EQ(r.Due(1220), std::vector<GameKey>{RightKey});
+  EXPECT_EQ(r.Due(1270), std::vector<GameKey>{RightKey});
   EXPECT_EQ(r.NextDueIn(1280), 40u);
   r.Release(kRight);
   EXPECT_TRUE(r.Due(5000).empty());
@@ -36,42 +47,42 @@ TEST(KeyRepeaterTest, APressActsAtOnceThenRepeatsAfterTheDelayAtTheRate) {
 
 TEST(KeyRepeaterTest, TwoPlayersHoldingKeysBothRepeatAndAReleaseStopsOnlyItsOwnKey) {
   KeyRepeater r({170, 50});
-  r.Press(kRight, vkRight, true, 0);
-  r.Press(kD, vkD, true, 20);  // the other player presses while Right is held
-  EXPECT_EQ(r.Due(170), std::vector<int>{vkRight});
-  EXPECT_EQ(r.Due(190), std::vector<int>{vkD});
-  EXPECT_EQ(r.Due(240), (std::vector<int>{vkRight, vkD}));
+  r.Press(kRight, RightKey, true, 0);
+  r.Press(kD, DKey, true, 20);  // the other player presses while Right is held
+  EXPECT_EQ(r.Due(170), std::vector<GameKey>{RightKey});
+  EXPECT_EQ(r.Due(190), std::vector<GameKey>{DKey});
+  EXPECT_EQ(r.Due(240), (std::vector<GameKey>{RightKey, DKey}));
   r.Release(kD);
-  EXPECT_EQ(r.Due(290), std::vector<int>{vkRight}) << "Right goes on";
-  EXPECT_EQ(r.Due(340), std::vector<int>{vkRight});
+  EXPECT_EQ(r.Due(290), std::vector<GameKey>{RightKey}) << "Right goes on";
+  EXPECT_EQ(r.Due(340), std::vector<GameKey>{RightKey});
   r.Release(kRight);
   EXPECT_TRUE(r.Due(1000).empty());
 }
 
 TEST(KeyRepeaterTest, AHeldSourcePressedAgainGivesNothing) {
   KeyRepeater r;
-  EXPECT_TRUE(r.Press(kRight, vkRight, true, 0));
-  EXPECT_FALSE(r.Press(kRight, vkRight, true, 30)) << "the window system's repeat";
+  EXPECT_TRUE(r.Press(kRight, RightKey, true, 0));
+  EXPECT_FALSE(r.Press(kRight, RightKey, true, 30)) << "the window system's repeat";
   EXPECT_EQ(r.NextDueIn(30), 140u) << "and the schedule stays";
 }
 
 TEST(KeyRepeaterTest, ALateCallMakesUpForNothing) {
   KeyRepeater r({170, 50});
-  r.Press(kRight, vkRight, true, 0);
-  EXPECT_EQ(r.Due(1000), std::vector<int>{vkRight}) << "one repeat, not seventeen";
+  r.Press(kRight, RightKey, true, 0);
+  EXPECT_EQ(r.Due(1000), std::vector<GameKey>{RightKey}) << "one repeat, not seventeen";
   EXPECT_EQ(r.NextDueIn(1000), 50u);
 }
 
 TEST(KeyRepeaterTest, NonRepeatingSourcesAndDevicesAndTheClockWrap) {
   KeyRepeater r({170, 50});
   const std::uint32_t t = 0xFFFFFFF0u;
-  r.Press({7, 4}, vkEscape, false, t);
-  r.Press({7, 0}, vkLeft, true, t);
-  r.Press(kRight, vkRight, true, t);
-  EXPECT_EQ(r.Due(t + 170), (std::vector<int>{vkLeft, vkRight})) << "across the wrap";
+  r.Press({7, 4}, EscKey, false, t);
+  r.Press({7, 0}, LeftKey, true, t);
+  r.Press(kRight, RightKey, true, t);
+  EXPECT_EQ(r.Due(t + 170), (std::vector<GameKey>{LeftKey, RightKey})) << "across the wrap";
   r.ReleaseDevice(7);
   EXPECT_FALSE(r.Held({7, 4}));
-  EXPECT_EQ(r.Due(t + 220), std::vector<int>{vkRight});
+  EXPECT_EQ(r.Due(t + 220), std::vector<GameKey>{RightKey});
 }
 
 // ---- Keys through GameInput ----------------------------------------------------------
@@ -80,13 +91,13 @@ class GameInputTest : public ::testing::Test {
  protected:
   GameInputTest() {
     testing::App();
-    input = std::make_unique<GameInput>([this](int code) { fired.push_back(code); },
+    input = std::make_unique<GameInput>([this](GameKey key) { fired.push_back(key); },
                                         [this] { return now; }, [this] { return twoPlayer; });
     input->Repeater().SetTiming({170, 50});
     input->SetUseKeyPositions(false);
   }
 
-  std::vector<int> RunUntil(std::uint32_t t) {
+  std::vector<GameKey> RunUntil(std::uint32_t t) {
     fired.clear();
     for (; now < t; ++now) input->RunDueRepeats();
     return fired;
@@ -94,7 +105,7 @@ class GameInputTest : public ::testing::Test {
 
   std::uint32_t now = 5000;
   bool twoPlayer = true;
-  std::vector<int> fired;
+  std::vector<GameKey> fired;
   std::unique_ptr<GameInput> input;
 };
 
@@ -102,24 +113,24 @@ TEST_F(GameInputTest, HeldRightAndDBothMoveAndTheWindowSystemsRepeatsAreDropped)
   EXPECT_TRUE(input->KeyPress(Qt::Key_Right, 0, false));
   now += 10;
   EXPECT_TRUE(input->KeyPress(Qt::Key_D, 0, false));
-  EXPECT_EQ(fired, (std::vector<int>{vkRight, vkD}));
+  EXPECT_EQ(fired, (std::vector<GameKey>{RightKey, DKey}));
   // The X server now repeats only D, and its repeats are not ours.
   EXPECT_TRUE(input->KeyPress(Qt::Key_D, 0, true));
   EXPECT_TRUE(input->KeyRelease(Qt::Key_D, 0, true));
   const auto repeats = RunUntil(5000 + 400);
-  EXPECT_EQ(std::count(repeats.begin(), repeats.end(), vkRight), 5);  // 170, 220, ... 370
-  EXPECT_EQ(std::count(repeats.begin(), repeats.end(), vkD), 5);      // 180, ... 380
+  EXPECT_EQ(std::count(repeats.begin(), repeats.end(), RightKey), 5);  // 170, 220, ... 370
+  EXPECT_EQ(std::count(repeats.begin(), repeats.end(), DKey), 5);      // 180, ... 380
   input->KeyRelease(Qt::Key_D, 0, false);
   const auto after = RunUntil(now + 200);
-  EXPECT_EQ(std::count(after.begin(), after.end(), vkD), 0);
-  EXPECT_EQ(std::count(after.begin(), after.end(), vkRight), 4);
+  EXPECT_EQ(std::count(after.begin(), after.end(), DKey), 0);
+  EXPECT_EQ(std::count(after.begin(), after.end(), RightKey), 4);
 }
 
 TEST_F(GameInputTest, EscFlipsPauseOncePerPressAndOtherKeysAreNotTheGames) {
   EXPECT_TRUE(input->KeyPress(Qt::Key_Escape, 0, false));
   EXPECT_TRUE(input->KeyPress(Qt::Key_Escape, 0, true));
   EXPECT_FALSE(input->KeyPress(Qt::Key_Q, 0, false));
-  EXPECT_EQ(fired, std::vector<int>{vkEscape});
+  EXPECT_EQ(fired, std::vector<GameKey>{EscKey});
   EXPECT_TRUE(RunUntil(now + 1000).empty());
 }
 
@@ -129,8 +140,8 @@ TEST_F(GameInputTest, LosingTheKeyboardStopsTheKeysButNotThePads) {
   input->Pads().Control(3, PadControl::DpadRight, true, true, now);
   input->ReleaseKeyboard();
   const auto repeats = RunUntil(now + 300);
-  EXPECT_EQ(std::count(repeats.begin(), repeats.end(), vkLeft), 0);
-  EXPECT_GT(std::count(repeats.begin(), repeats.end(), vkRight), 0);
+  EXPECT_EQ(std::count(repeats.begin(), repeats.end(), LeftKey), 0);
+  EXPECT_GT(std::count(repeats.begin(), repeats.end(), RightKey), 0);
 }
 
 TEST_F(GameInputTest, KeysAreFoundByTheirPlaceWhereThereAreScanCodesAndByNameElsewhere) {
@@ -139,21 +150,21 @@ TEST_F(GameInputTest, KeysAreFoundByTheirPlaceWhereThereAreScanCodesAndByNameEls
     bool positions;
     int key;
     std::uint32_t scan;
-    int code;  // 0: not a game key
+    std::optional<GameKey> code;  // nothing: not a game key
   };
   const Case cases[] = {
-      {true, Qt::Key_Q, 38, vkA},  {true, Qt::Key_Z, 25, vkW},  {true, Qt::Key_A, 24, 0},
-      {true, Qt::Key_Left, 113, vkLeft}, {true, Qt::Key_A, 0, vkA},  // no scan code: the letter
-      {false, Qt::Key_Q, 38, 0},   {false, Qt::Key_A, 24, vkA}, {false, Qt::Key_S, 0, vkS},
+      {true, Qt::Key_Q, 38, AKey},  {true, Qt::Key_Z, 25, WKey},  {true, Qt::Key_A, 24, {}},
+      {true, Qt::Key_Left, 113, LeftKey}, {true, Qt::Key_A, 0, AKey},  // no scan code: the letter
+      {false, Qt::Key_Q, 38, {}},   {false, Qt::Key_A, 24, AKey}, {false, Qt::Key_S, 0, SKey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "positions " << c.positions << ", key " << c.key
                                       << ", scan " << c.scan);
     input->SetUseKeyPositions(c.positions);
     fired.clear();
-    EXPECT_EQ(input->KeyPress(c.key, c.scan, false), c.code != 0);
+    EXPECT_EQ(input->KeyPress(c.key, c.scan, false), c.code.has_value());
     input->KeyRelease(c.key, c.scan, false);
-    EXPECT_EQ(fired, c.code ? std::vector<int>{c.code} : std::vector<int>{});
+    EXPECT_EQ(fired, c.code ? std::vector<GameKey>{*c.code} : std::vector<GameKey>{});
   }
 }
 
@@ -168,7 +179,7 @@ TEST(PadRouterTest, PlacesGiveTheWellByMode) {
 
 class PadTest : public ::testing::Test {
  protected:
-  std::optional<int> Push(std::int32_t pad, PadControl c, bool twoPlayer = true) {
+  std::optional<GameKey> Push(std::int32_t pad, PadControl c, bool twoPlayer = true) {
     return router.Control(pad, c, true, twoPlayer, now);
   }
   void Let(std::int32_t pad, PadControl c) { router.Control(pad, c, false, true, now); }
@@ -181,10 +192,10 @@ class PadTest : public ::testing::Test {
 TEST_F(PadTest, ControlsMapToTheKeysOfThePadsWell) {
   router.Attach(10);
   router.Attach(11);
-  const std::pair<PadControl, std::pair<int, int>> table[] = {
-      {PadControl::DpadLeft, {vkLeft, vkA}},    {PadControl::DpadRight, {vkRight, vkD}},
-      {PadControl::DpadDown, {vkDown, vkS}},    {PadControl::South, {vkUp, vkW}},
-      {PadControl::East, {vkUp, vkW}},          {PadControl::Start, {vkEscape, vkEscape}},
+  const std::pair<PadControl, std::pair<GameKey, GameKey>> table[] = {
+      {PadControl::DpadLeft, {LeftKey, AKey}},    {PadControl::DpadRight, {RightKey, DKey}},
+      {PadControl::DpadDown, {DownKey, SKey}},    {PadControl::South, {UpKey, WKey}},
+      {PadControl::East, {UpKey, WKey}},          {PadControl::Start, {EscKey, EscKey}},
   };
   for (const auto& [control, codes] : table) {
     SCOPED_TRACE(static_cast<int>(control));
@@ -204,17 +215,17 @@ TEST_F(PadTest, ControlsMapToTheKeysOfThePadsWell) {
 TEST_F(PadTest, DpadAndStickAreOneDirectionAndTheStickHasHysteresis) {
   router.Attach(1);
   EXPECT_EQ(router.StickX(1, -10000, true, now), std::nullopt) << "inside the dead zone";
-  EXPECT_EQ(router.StickX(1, -20000, true, now), vkLeft);
+  EXPECT_EQ(router.StickX(1, -20000, true, now), LeftKey);
   EXPECT_EQ(router.StickX(1, -13000, true, now), std::nullopt) << "still held";
   EXPECT_EQ(Push(1, PadControl::DpadLeft), std::nullopt) << "Left is held by the stick";
   EXPECT_EQ(router.StickX(1, 0, true, now), std::nullopt);
   EXPECT_TRUE(repeater.Held({PadRouter::DeviceOf(1), 0})) << "the D-pad still holds Left";
   Let(1, PadControl::DpadLeft);
   EXPECT_FALSE(repeater.Held({PadRouter::DeviceOf(1), 0}));
-  EXPECT_EQ(router.StickX(1, 32767, true, now), vkRight);
-  EXPECT_EQ(router.StickX(1, -32768, true, now), vkLeft) << "straight across";
+  EXPECT_EQ(router.StickX(1, 32767, true, now), RightKey);
+  EXPECT_EQ(router.StickX(1, -32768, true, now), LeftKey) << "straight across";
   EXPECT_FALSE(repeater.Held({PadRouter::DeviceOf(1), 1}));
-  EXPECT_EQ(router.StickY(1, 20000, true, now), vkDown);
+  EXPECT_EQ(router.StickY(1, 20000, true, now), DownKey);
   EXPECT_EQ(router.StickY(1, -32768, true, now), std::nullopt) << "up is nothing";
 }
 
@@ -224,11 +235,11 @@ TEST_F(PadTest, APadPulledOutStopsItsOwnRepeatsAndTheNextPadTakesItsPlace) {
   Push(20, PadControl::DpadRight);
   Push(21, PadControl::DpadRight);
   router.Detach(20);
-  EXPECT_EQ(repeater.Due(170), std::vector<int>{vkD}) << "only the right well's pad repeats";
+  EXPECT_EQ(repeater.Due(170), std::vector<GameKey>{DKey}) << "only the right well's pad repeats";
   EXPECT_EQ(router.PlaceOf(21), 1) << "the second pad keeps its well";
   router.Attach(22);
   EXPECT_EQ(router.PlaceOf(22), 0) << "a new pad takes the free place";
-  EXPECT_EQ(Push(22, PadControl::DpadLeft), vkLeft);
+  EXPECT_EQ(Push(22, PadControl::DpadLeft), LeftKey);
   EXPECT_EQ(Push(20, PadControl::DpadLeft), std::nullopt) << "a pad that is gone does nothing";
   router.Attach(23);
   EXPECT_EQ(Push(23, PadControl::DpadLeft), std::nullopt) << "a third pad in Two Player";
@@ -239,14 +250,14 @@ TEST_F(PadTest, APadPulledOutStopsItsOwnRepeatsAndTheNextPadTakesItsPlace) {
 TEST(BindingsTest, DefaultsAreTheKeyMapAndValid) {
   const KeyBindings d = KeyBindings::Defaults();
   EXPECT_TRUE(d.Valid());
-  const std::pair<int, int> keys[] = {{Qt::Key_Left, vkLeft}, {Qt::Key_Right, vkRight},
-                                      {Qt::Key_Up, vkUp},     {Qt::Key_Down, vkDown},
-                                      {Qt::Key_A, vkA},       {Qt::Key_D, vkD},
-                                      {Qt::Key_W, vkW},       {Qt::Key_S, vkS}};
+  const std::pair<int, GameKey> keys[] = {{Qt::Key_Left, LeftKey}, {Qt::Key_Right, RightKey},
+                                      {Qt::Key_Up, UpKey},     {Qt::Key_Down, DownKey},
+                                      {Qt::Key_A, AKey},       {Qt::Key_D, DKey},
+                                      {Qt::Key_W, WKey},       {Qt::Key_S, SKey}};
   for (auto [key, code] : keys) {
     const auto i = d.Find(key, 0, false);
     ASSERT_TRUE(i);
-    EXPECT_EQ(EngineCode(*i / kActionCount, static_cast<PlayerAction>(*i % kActionCount)), code);
+    EXPECT_EQ(ActionKey(*i / kActionCount, static_cast<PlayerAction>(*i % kActionCount)), code);
   }
 }
 

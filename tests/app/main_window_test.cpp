@@ -172,14 +172,18 @@ TEST_F(MainWindowTest, MenuHasItsCaptionsShortcutsAndCheckMarks) {
   }
 }
 
-TEST_F(MainWindowTest, KeyMapTranslatesQtKeysToVirtualKeyCodes) {
-  const std::pair<int, int> keys[] = {
-      {Qt::Key_Left, 37},   {Qt::Key_Up, 38},   {Qt::Key_Right, 39}, {Qt::Key_Down, 40},
-      {Qt::Key_A, 65},      {Qt::Key_D, 68},    {Qt::Key_S, 83},     {Qt::Key_W, 87},
-      {Qt::Key_Escape, 27}, {Qt::Key_Space, 0}, {Qt::Key_Q, 0},      {Qt::Key_F2, 0},
-      {Qt::Key_Return, 0},
+TEST_F(MainWindowTest, KeyTableGivesEachDefaultKeyItsPlayerAndAction) {
+  using A = PairAction;
+  const std::pair<int, std::optional<GameKey>> keys[] = {
+      {Qt::Key_Left, GameKey::Act(0, A::Left)},  {Qt::Key_Up, GameKey::Act(0, A::Rotate)},
+      {Qt::Key_Right, GameKey::Act(0, A::Right)}, {Qt::Key_Down, GameKey::Act(0, A::Drop)},
+      {Qt::Key_A, GameKey::Act(1, A::Left)},     {Qt::Key_D, GameKey::Act(1, A::Right)},
+      {Qt::Key_S, GameKey::Act(1, A::Drop)},     {Qt::Key_W, GameKey::Act(1, A::Rotate)},
+      {Qt::Key_Escape, GameKey::Pause()},        {Qt::Key_Space, {}},
+      {Qt::Key_Q, {}},                           {Qt::Key_F2, {}},
+      {Qt::Key_Return, {}},
   };
-  for (auto [qt, code] : keys) EXPECT_EQ(VirtualKeyFor(qt), code) << "Qt key " << qt;
+  for (const auto& [qt, key] : keys) EXPECT_EQ(DefaultGameKey(qt), key) << "Qt key " << qt;
 }
 
 TEST_F(MainWindowTest, GameStartedThroughTheDialogIsPlayedWithTheKeys) {

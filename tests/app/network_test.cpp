@@ -127,10 +127,10 @@ class NetworkGameTest : public ::testing::Test {
 
 TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
   const auto top10 = window->top10Dialog().Table().Rows();
-  // The keys the game applied, by well: this player's and the other's.
+  // The actions the game applied, by well: this player's and the other's.
   struct Keys : GameObserver {
-    std::set<std::pair<int, int>> applied;
-    void OnKey(int p, int code) override { applied.insert({p, code}); }
+    std::set<std::pair<int, PairAction>> applied;
+    void OnAction(int p, PairAction action) override { applied.insert({p, action}); }
   } keys;
   window->game().SetObserver(&keys);
   NetScript script;
@@ -139,9 +139,10 @@ TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
   window->game().SetObserver(nullptr);
   // This player's arrows steer the left well; the other's arrows reach here as the
   // right well's keys.
-  for (std::pair<int, int> key : {std::pair{0, int(vkLeft)}, {0, int(vkRight)}, {0, int(vkUp)}, {0, int(vkDown)},
-                                  {1, int(vkA)}, {1, int(vkS)}})
-    EXPECT_TRUE(keys.applied.count(key)) << "well " << key.first << " key " << key.second;
+  using A = PairAction;
+  for (std::pair<int, PairAction> key : {std::pair{0, A::Left}, {0, A::Right}, {0, A::Rotate}, {0, A::Drop},
+                                         {1, A::Left}, {1, A::Drop}})
+    EXPECT_TRUE(keys.applied.count(key)) << "well " << key.first << " action " << static_cast<int>(key.second);
   Report host = Summary(*window);
   Report join = PeerReport();
   RecordProperty("ticks", window->ticks);

@@ -21,14 +21,15 @@ class StartGameTest : public ::testing::Test {
     App();
     tile = QImage(96, 96, QImage::Format_RGB32);
     tile.fill(Qt::darkYellow);
-    dialog = std::make_unique<TfrmStartGame>(state, tile, nullptr);
+    dialog = std::make_unique<TfrmStartGame>(tile, nullptr);
   }
 
-  // Shows the dialog modally and runs `inside` while it is open.
-  int Show(std::function<void()> inside) {
+  // Shows the dialog modally and runs `inside` while it is open; the choices it
+  // was closed with.
+  std::optional<TGameSetup> Show(std::function<void()> inside) {
     After(dialog.get(), 0, std::move(inside));
     dialog->exec();
-    return dialog->Tag();
+    return dialog->Chosen();
   }
 
   static QStringList Items(QComboBox* list) {
@@ -37,7 +38,6 @@ class StartGameTest : public ::testing::Test {
     return items;
   }
 
-  GameState state;
   QImage tile;
   std::unique_ptr<TfrmStartGame> dialog;
 };
@@ -65,37 +65,30 @@ TEST_F(StartGameTest, OffersItsChoicesWithTheFirstOfEachSelected) {
 }
 
 TEST_F(StartGameTest, StartHandsTheChoicesToTheGameAndKeepsThem) {
-  state.GameMode = gmSinglePlayer;
-  const int tag = Show([this] {
+  const std::optional<TGameSetup> chosen = Show([this] {
     EXPECT_EQ(dialog->focusWidget(), dialog->btnStart) << "Start has the focus";
-    EXPECT_EQ(dialog->Tag(), 0);
+    EXPECT_FALSE(dialog->Chosen());
     dialog->cbGameMode->setCurrentIndex(1);
     dialog->cbGameDiff->setCurrentIndex(2);
     dialog->cbGameLevel->setCurrentIndex(4);
     dialog->btnStart->click();
   });
-  EXPECT_EQ(tag, 1);
-  EXPECT_EQ(state.GameMode, gmTwoPlayer);
-  EXPECT_EQ(state.Difficulty, 50);
-  EXPECT_EQ(state.StartLevel, 4);
+  EXPECT_EQ(chosen, (TGameSetup{gmTwoPlayer, 50, 4}));
 
-  // The next showing offers the same choices and starts at tag 0.
-  const int again = Show([this] {
-    EXPECT_EQ(dialog->Tag(), 0);
+  // The next showing offers the same choices and starts with none chosen.
+  const std::optional<TGameSetup> again = Show([this] {
+    EXPECT_FALSE(dialog->Chosen());
     EXPECT_EQ(dialog->cbGameDiff->currentText(), "Hard");
     EXPECT_EQ(dialog->cbGameLevel->currentText(), "Level 5");
     dialog->cbGameDiff->setCurrentIndex(1);
     dialog->btnStart->click();
   });
-  EXPECT_EQ(again, 1);
-  EXPECT_EQ(state.Difficulty, 30);
+  EXPECT_EQ(again, (TGameSetup{gmTwoPlayer, 30, 4}));
 }
 
-TEST_F(StartGameTest, CancelAndTheCloseBoxLeaveTheTagAtZeroAndTheGameAlone) {
-  state.Difficulty = 50;
-  state.StartLevel = 7;
+TEST_F(StartGameTest, CancelAndTheCloseBoxChooseNothing) {
   for (bool closeBox : {false, true}) {
-    const int tag = Show([this, closeBox] {
+    const std::optional<TGameSetup> chosen = Show([this, closeBox] {
       dialog->cbGameDiff->setCurrentIndex(0);
       dialog->cbGameLevel->setCurrentIndex(0);
       if (closeBox)
@@ -103,9 +96,7 @@ TEST_F(StartGameTest, CancelAndTheCloseBoxLeaveTheTagAtZeroAndTheGameAlone) {
       else
         dialog->btnCancel->click();
     });
-    EXPECT_EQ(tag, 0) << (closeBox ? "close box" : "Cancel");
-    EXPECT_EQ(state.Difficulty, 50);
-    EXPECT_EQ(state.StartLevel, 7);
+    EXPECT_FALSE(chosen) << (closeBox ? "close box" : "Cancel");
   }
 }
 

@@ -331,7 +331,7 @@ TEST(Frames, OnlyAnimatedKindsCountZeroToThree) {
   EXPECT_EQ(frame, 2);
 }
 
-TEST(Keys, MapCodesToPlayersAndModes) {
+TEST(Actions, ReachTheirPlayersPairAndTheRightWellIsTheComputersInSinglePlayer) {
   testing::FakeHost host;
   GameState& s = host.game.State();
   auto reset = [&] {
@@ -340,54 +340,61 @@ TEST(Keys, MapCodesToPlayersAndModes) {
       s.FallSpeed[p] = 1;
     }
   };
+  using A = PairAction;
   struct Case {
     int mode;
-    int code;
+    int player;
+    PairAction action;
+    TActionSource from;
     int pivotCol0, pivotCol1;
     int speed0, speed1;
     bool rotated0, rotated1;
   };
+  const TActionSource player = TActionSource::Player;
   const std::vector<Case> cases = {
-      {gmSinglePlayer, vkLeft, 3, 4, 1, 1, false, false},
-      {gmSinglePlayer, vkRight, 5, 4, 1, 1, false, false},
-      {gmSinglePlayer, vkDown, 4, 4, 24, 1, false, false},
-      {gmSinglePlayer, vkUp, 4, 4, 1, 1, true, false},
-      {gmSinglePlayer, vkA, 4, 4, 1, 1, false, false},
-      {gmSinglePlayer, vkS, 4, 4, 1, 1, false, false},
-      {gmTwoPlayer, vkA, 4, 3, 1, 1, false, false},
-      {gmTwoPlayer, vkD, 4, 5, 1, 1, false, false},
-      {gmTwoPlayer, vkS, 4, 4, 1, 24, false, false},
-      {gmTwoPlayer, vkW, 4, 4, 1, 1, false, true},
-      {gmTwoPlayer, 'Q', 4, 4, 1, 1, false, false},
+      {gmSinglePlayer, 0, A::Left, player, 3, 4, 1, 1, false, false},
+      {gmSinglePlayer, 0, A::Right, player, 5, 4, 1, 1, false, false},
+      {gmSinglePlayer, 0, A::Drop, player, 4, 4, 24, 1, false, false},
+      {gmSinglePlayer, 0, A::Rotate, player, 4, 4, 1, 1, true, false},
+      {gmSinglePlayer, 1, A::Left, player, 4, 4, 1, 1, false, false},
+      {gmSinglePlayer, 1, A::Drop, player, 4, 4, 1, 1, false, false},
+      {gmSinglePlayer, 1, A::Left, TActionSource::Computer, 4, 3, 1, 1, false, false},
+      {gmSinglePlayer, 1, A::Drop, TActionSource::Computer, 4, 4, 1, 24, false, false},
+      {gmTwoPlayer, 1, A::Left, player, 4, 3, 1, 1, false, false},
+      {gmTwoPlayer, 1, A::Right, player, 4, 5, 1, 1, false, false},
+      {gmTwoPlayer, 1, A::Drop, player, 4, 4, 1, 24, false, false},
+      {gmTwoPlayer, 1, A::Rotate, player, 4, 4, 1, 1, false, true},
   };
   for (const Case& c : cases) {
     reset();
     s.GameMode = c.mode;
-    host.game.KeyDown(c.code);
-    EXPECT_EQ(s.CurrentPair[0].Pivot.Col, c.pivotCol0) << c.code;
-    EXPECT_EQ(s.CurrentPair[1].Pivot.Col, c.pivotCol1) << c.code;
-    EXPECT_EQ(s.FallSpeed[0], c.speed0) << c.code;
-    EXPECT_EQ(s.FallSpeed[1], c.speed1) << c.code;
-    EXPECT_EQ(s.CurrentPair[0].Partner.Col != s.CurrentPair[0].Pivot.Col, c.rotated0) << c.code;
-    EXPECT_EQ(s.CurrentPair[1].Partner.Col != s.CurrentPair[1].Pivot.Col, c.rotated1) << c.code;
+    host.game.Act(c.player, c.action, c.from);
+    const std::string what = std::to_string(c.mode) + "/" + std::to_string(c.player) + "/" +
+                             std::to_string(static_cast<int>(c.action));
+    EXPECT_EQ(s.CurrentPair[0].Pivot.Col, c.pivotCol0) << what;
+    EXPECT_EQ(s.CurrentPair[1].Pivot.Col, c.pivotCol1) << what;
+    EXPECT_EQ(s.FallSpeed[0], c.speed0) << what;
+    EXPECT_EQ(s.FallSpeed[1], c.speed1) << what;
+    EXPECT_EQ(s.CurrentPair[0].Partner.Col != s.CurrentPair[0].Pivot.Col, c.rotated0) << what;
+    EXPECT_EQ(s.CurrentPair[1].Partner.Col != s.CurrentPair[1].Pivot.Col, c.rotated1) << what;
   }
   reset();
-  host.game.KeyDown(vkEscape);
+  host.game.PauseKey();
   EXPECT_TRUE(host.pause);
-  EXPECT_TRUE(host.Calls("stopMusic").empty()) << "Escape leaves the music alone";
-  host.game.KeyDown(vkEscape);
+  EXPECT_TRUE(host.Calls("stopMusic").empty()) << "the pause key leaves the music alone";
+  host.game.PauseKey();
   EXPECT_FALSE(host.pause);
 }
 
-TEST(Keys, AFinishedPlayerOnlyKeepsTheDropKey) {
+TEST(Actions, AFinishedPlayerOnlyKeepsTheDrop) {
   testing::FakeHost host;
   GameState& s = host.game.State();
   s.CurrentPair[0] = NewPair();
   s.GameOver[0] = true;
-  host.game.KeyDown(vkLeft);
-  host.game.KeyDown(vkUp);
+  host.game.Act(0, PairAction::Left);
+  host.game.Act(0, PairAction::Rotate);
   EXPECT_EQ(s.CurrentPair[0], NewPair());
-  host.game.KeyDown(vkDown);
+  host.game.Act(0, PairAction::Drop);
   EXPECT_EQ(s.FallSpeed[0], DropSpeed);
 }
 

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <sstream>
 
+#include "engine/state_fields.h"
 #include "engine/text.h"
 #include "net/loopback.h"
 #include "trace.h"
@@ -20,34 +22,25 @@ namespace glintrow::sim {
 namespace {
 
 // The left well's stand-in player: plans each new pair with the computer's search
-// and carries the plan out through the left player's keys, one step every tick.
+// and carries the plan out through the left player's actions, one step every tick.
 struct StandIn {
-  TOpponentMove move;
-  TOpponentSteps steps;
+  TPlanFollower follower;
 
-  // The computer's stepper, pressing the left player's keys.
   struct Keys : TPairControls {
     Game& game;
     explicit Keys(Game& g) : game(g) {}
-    void Rotate() override { game.KeyDown(vkUp); }
-    void MoveLeft() override { game.KeyDown(vkLeft); }
-    void MoveRight() override { game.KeyDown(vkRight); }
-    void Drop() override { game.KeyDown(vkDown); }
+    void Press(PairAction action) override { game.Act(0, action); }
   };
 
   void Plan(Game& game, TraceWriter* trace) {
     const GameState& s = game.State();
-    const OpponentPlan plan = PlanOpponentMove(s.Board[0], s.CurrentPair[0]);
+    const OpponentPlan plan = follower.Plan(s.Board[0], s.CurrentPair[0]);
     if (trace) trace->OnStandInPlan(s.Board[0], s.CurrentPair[0], plan);
-    move = plan.move;
-    steps = FreshOpponentSteps(s.CurrentPair[0].Pivot.Col);
   }
 
   void Step(Game& game) {
     Keys keys(game);
-    OpponentRotateStep(steps, move, keys);
-    OpponentMoveStep(steps, move, keys);
-    OpponentDropStep(steps, keys);
+    follower.Step(keys);
   }
 };
 
@@ -64,14 +57,35 @@ class SimHost : public NullHost {
     const GameState& s = game_->State();
     if (s.TickCounter == lastActed_ || s.GameOver[0]) return;
     lastActed_ = s.TickCounter;
-    standIn_->Step(*game_);
+    if (!replay_) {
+      standIn_->Step(*game_);
+      return;
+    }
+    // A replay presses what was recorded at this point, not what the stand-in thinks.
+    if (auto it = replay_->find(s.TickCounter); it != replay_->end())
+      for (PairAction action : it->second) game_->Act(0, action);
   }
+  // Presses recorded actions instead of the stand-in's, while set.
+  void Replay(const std::map<int, std::vector<PairAction>>* actions) { replay_ = actions; }
   int LowestTopScore() override { return INT_MAX; }  // never asks for a name
+
+  // What the stand-in player did and when, beside the game's own state: saved and
+  // restored with it by the rollback test.
+  struct Saved {
+    std::uint32_t clockMs;
+    int lastActed;
+  };
+  Saved Save() const { return {clockMs, lastActed_}; }
+  void Restore(const Saved& saved) {
+    clockMs = saved.clockMs;
+    lastActed_ = saved.lastActed;
+  }
 
  private:
   Game* game_ = nullptr;
   StandIn* standIn_ = nullptr;
   int lastActed_ = -1;
+  const std::map<int, std::vector<PairAction>>* replay_ = nullptr;
 };
 
 int SolidCount(const TBoard& board, bool skipMarked) {
@@ -164,8 +178,8 @@ class Watcher : public GameObserver {
     // round for ever.
     mends[static_cast<int>(Mend::EmptyFiring)].fired += plan.emptyFirings;
   }
-  void OnKey(int p, int code) override {
-    if (trace_) trace_->OnKey(p, code);
+  void OnAction(int p, PairAction action) override {
+    if (trace_) trace_->OnAction(p, action);
   }
   void OnBeforeAdvance(int p) override {
     if (!options_.check) return;
@@ -230,7 +244,7 @@ class Watcher : public GameObserver {
       CheckProgress();
     }
     if (options_.tickLimit > 0 && summary.ticks >= options_.tickLimit)
-      game_.State().GameOver = {true, true};
+      game_.EndNow();
   }
   void OnGameOver(int p, Outcome outcome) override {
     if (trace_) trace_->OnGameOver(p, outcome);
@@ -257,7 +271,7 @@ class Watcher : public GameObserver {
   void Fail(const std::string& what) {
     if (failure.empty())
       failure = "tick " + std::to_string(game_.State().TickCounter) + ": " + what;
-    game_.State().GameOver = {true, true};
+    game_.EndNow();
   }
 
   // No gem appears or vanishes but by a lock, a garbage gem's start, a clear, the
@@ -370,6 +384,7 @@ bool ParseInt(const char* text, long long& value) {
 std::string Usage() {
   return "usage: glintrow-sim [--seed N] [--difficulty easy|normal|hard] [--level 1-10]\n"
          "                    [--games N] [--ticks N] [--check] [--trace FILE] [--net]\n"
+         "                    [--rollback-test K]\n"
          "  --seed N        seed of the game's random generator (default 1)\n"
          "  --difficulty D  easy, normal or hard (default hard)\n"
          "  --level L       start level 1 to 10 (default 1)\n"
@@ -378,7 +393,11 @@ std::string Usage() {
          "  --check         verify after every tick that the state is sane\n"
          "  --trace FILE    write every step of the rules to FILE as JSON lines\n"
          "  --net           play network games: two copies over loopback, both wells played\n"
-         "                  by the computer; --check also compares the two states every tick\n";
+         "                  by the computer; --check also compares the two states every tick\n"
+         "  --rollback-test K\n"
+         "                  every tick, save the game, step 1 to K ticks ahead, restore it and\n"
+         "                  step again: the states must agree; every 500 ticks, also restore\n"
+         "                  the state of 500 ticks ago and replay the recorded actions to now\n";
 }
 
 std::optional<std::string> ParseOptions(int argc, const char* const* argv, Options& options) {
@@ -390,6 +409,10 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
       options.check = true;
     } else if (arg == "--net") {
       options.net = true;
+    } else if (arg == "--rollback-test") {
+      const char* v = value();
+      if (!v || !ParseInt(v, n) || n < 1 || n > 64) return "--rollback-test needs a depth from 1 to 64";
+      options.rollbackDepth = static_cast<int>(n);
     } else if (arg == "--seed") {
       const char* v = value();
       if (!v || !ParseInt(v, n)) return "--seed needs a number";
@@ -422,6 +445,8 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
     }
   }
   if (options.net && !options.tracePath.empty()) return "--trace does not go with --net";
+  if (options.rollbackDepth > 0 && (options.net || !options.tracePath.empty()))
+    return "--rollback-test goes with neither --net nor --trace";
   return std::nullopt;
 }
 
@@ -532,8 +557,157 @@ RunSummary RunNet(const Options& options, std::ostream& out) {
 
 }  // namespace
 
+
+// ---- Save, step, restore: the rollback test -------------------------------------
+
+namespace {
+
+// FNV-1a over every number of the state but the piece queues, which never change
+// during a game (they are compared whole once per probe).
+std::uint64_t TickHash(const GameState& s) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  auto add = [&](const std::string&, const auto& value) {
+    const auto v = static_cast<std::uint64_t>(value);
+    for (std::size_t i = 0; i < sizeof value; ++i) {
+      h ^= (v >> (8 * i)) & 0xff;
+      h *= 0x100000001b3ULL;
+    }
+  };
+  VisitFields(s, [&](const char*, const auto& field) {
+    if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(field)>, PerPlayer<std::array<TPair, QueueLength>>>)
+      WalkNumbers<false>(std::string(), field, add);
+  });
+  return h;
+}
+
+// The first number that differs between two states, by its place in the state.
+std::string FirstDifference(const GameState& a, const GameState& b) {
+  std::vector<std::pair<std::string, long long>> numbers;
+  WalkNumbers("", a, [&](const std::string& path, const auto& v) { numbers.emplace_back(path, static_cast<long long>(v)); });
+  std::size_t i = 0;
+  std::string found;
+  WalkNumbers("", b, [&](const std::string& path, const auto& v) {
+    if (found.empty() && numbers[i].second != static_cast<long long>(v))
+      found = path + " is " + std::to_string(numbers[i].second) + " and then " + std::to_string(static_cast<long long>(v));
+    ++i;
+  });
+  return found.empty() ? "no field (the states are equal)" : found;
+}
+
+// The stand-in player plans each new pair; nothing else is watched.
+class Planner : public GameObserver {
+ public:
+  Planner(Game& game, StandIn& standIn) : game_(game), standIn_(standIn) {}
+  void OnSpawn(int p) override {
+    if (p == 0) standIn_.Plan(game_, nullptr);
+  }
+  void OnAction(int p, PairAction action) override {
+    if (recording && p == 0) actions[game_.State().TickCounter].push_back(action);
+  }
+  bool recording = false;
+  std::map<int, std::vector<PairAction>> actions;  // the stand-in's, by tick
+
+ private:
+  Game& game_;
+  StandIn& standIn_;
+};
+
+// Everything a step depends on in the simulator: the game, the host's clock and the
+// stand-in player's plan.
+struct World {
+  GameState state;
+  SimHost::Saved host;
+  StandIn standIn;
+};
+
+}  // namespace
+
+RunSummary RunRollbackTest(const Options& options, std::ostream& out) {
+  RunSummary run;
+  const auto start = std::chrono::steady_clock::now();
+  SimHost host;
+  auto game = std::make_unique<Game>(host, options.seed);
+  auto standIn = std::make_unique<StandIn>();
+  host.Attach(game.get(), standIn.get());
+  Planner planner(*game, *standIn);
+  game->SetObserver(&planner);
+  auto capture = [&] { return std::make_unique<World>(World{game->State(), host.Save(), *standIn}); };
+  auto restore = [&](const World& w) {
+    game->State() = w.state;
+    host.Restore(w.host);
+    *standIn = w.standIn;
+  };
+  constexpr int ReplayEvery = 500;
+  std::int64_t probes = 0;
+  int replays = 0;
+  for (int g = 1; g <= options.games && run.failure.empty(); ++g) {
+    GameState& s = game->State();
+    s.GameMode = gmSinglePlayer;
+    s.Difficulty = options.difficulty;
+    s.StartLevel = options.startLevel;
+    game->BeginGame(options.startLevel);
+    std::unique_ptr<World> older = capture();
+    planner.actions.clear();
+    std::int64_t ticks = 0;
+    for (;;) {
+      if (options.tickLimit > 0 && ticks >= options.tickLimit) break;
+      // Step ahead up to K ticks, noting each tick's hash; then again from the save.
+      const std::unique_ptr<World> saved = capture();
+      std::vector<std::uint64_t> ahead;
+      for (int k = 0; k < options.rollbackDepth && game->Step(); ++k) ahead.push_back(TickHash(game->State()));
+      const GameState first = game->State();
+      restore(*saved);
+      std::size_t k = 0;
+      for (; k < ahead.size() && game->Step(); ++k) {
+        if (TickHash(game->State()) != ahead[k]) break;
+      }
+      if (k != ahead.size() || !(game->State() == first)) {
+        run.failure = "tick " + std::to_string(saved->state.TickCounter + static_cast<int>(k)) + ", " +
+                      std::to_string(k + 1) + " ticks after a restore: " + FirstDifference(first, game->State());
+        break;
+      }
+      ++probes;
+      // Now one real tick, its actions recorded.
+      restore(*saved);
+      planner.recording = true;
+      const bool going = game->Step();
+      planner.recording = false;
+      if (!going) break;
+      ++ticks;
+      if (ticks % ReplayEvery == 0) {
+        // Back to the state of ReplayEvery ticks ago; the recorded actions pressed at
+        // the same point of each tick must bring the game to where it is now.
+        std::unique_ptr<World> now = capture();
+        restore(*older);
+        host.Replay(&planner.actions);
+        for (int t = 0; t < ReplayEvery && game->Step(); ++t) {
+        }
+        host.Replay(nullptr);
+        if (!(game->State() == now->state)) {
+          run.failure = "tick " + std::to_string(now->state.TickCounter) + ", replayed from " +
+                        std::to_string(older->state.TickCounter) + ": " + FirstDifference(now->state, game->State());
+          break;
+        }
+        restore(*now);
+        ++replays;
+        older = std::move(now);
+        planner.actions.clear();
+      }
+    }
+    run.ticks += ticks;
+    ++run.games;
+    run.highestLevel = std::max({run.highestLevel, s.Level[0] + 1, s.Level[1] + 1});
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  out << "rollback test: games=" << run.games << " ticks checked=" << probes << " depth=" << options.rollbackDepth
+      << " replays=" << replays << (run.failure.empty() ? " ok" : " FAILED") << "\n";
+  if (!run.failure.empty()) out << "rollback test failed at " << run.failure << "\n";
+  return run;
+}
+
 RunSummary Run(const Options& options, std::ostream& out) {
   if (options.net) return RunNet(options, out);
+  if (options.rollbackDepth > 0) return RunRollbackTest(options, out);
   SimHost host;
   auto game = std::make_unique<Game>(host, options.seed);
   StandIn standIn;

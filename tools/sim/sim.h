@@ -24,6 +24,8 @@ struct Options {
   // A network game: both wells played by the computer's search on two sides of a
   // lockstep session over loopback, one thread each.
   bool net = false;
+  // Save, step ahead and restore every tick, up to this many ticks deep (0: off).
+  int rollbackDepth = 0;
 };
 
 struct GameSummary {

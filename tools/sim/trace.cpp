@@ -65,9 +65,12 @@ void TraceWriter::OnStandInPlan(const TBoard& well, const TPair& pair, const Opp
   WritePlan(0, well, pair, plan);
 }
 
-void TraceWriter::OnKey(int p, int code) {
+void TraceWriter::OnAction(int p, PairAction action) {
+  // Written as the key of the first layout's key table (arrows for the left well,
+  // W, A, D, S for the right), the codes the trace has always carried.
+  static constexpr int codes[PlayerCount][PairActionCount] = {{38, 37, 39, 40}, {87, 65, 68, 83}};
   Begin("key");
-  out_ << ",\"p\":" << p << ",\"code\":" << code << "}\n";
+  out_ << ",\"p\":" << p << ",\"code\":" << codes[p][static_cast<int>(action)] << "}\n";
 }
 
 void TraceWriter::OnLock(int p, int col, int row, int /*fromRow*/, int kind, int color) {

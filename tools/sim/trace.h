@@ -17,7 +17,7 @@ class TraceWriter : public GameObserver {
   void OnPlan(const OpponentPlan& plan) override;
   // The stand-in player's search on the left well, in the same form.
   void OnStandInPlan(const TBoard& well, const TPair& pair, const OpponentPlan& plan);
-  void OnKey(int p, int code) override;
+  void OnAction(int p, PairAction action) override;
   void OnLock(int p, int col, int row, int fromRow, int kind, int color) override;
   void OnMend(int p, Mend mend) override;
   void OnResolvePass(int p, const TBoard& before, bool diamondFired, int credited, int scored,

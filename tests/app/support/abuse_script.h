@@ -70,7 +70,7 @@ class AbusedWindow : public TfrmMain {
     if (closedAtMs < 0) closedAtMs = clock.elapsed();
     TfrmMain::closeEvent(event);
   }
-  bool ShowStartDialog() override {
+  std::optional<TGameSetup> ShowStartDialog() override {
     ++startDialogs;
     if (closed) ++dialogsAfterClose;
     return TfrmMain::ShowStartDialog();

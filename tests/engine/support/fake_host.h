@@ -26,7 +26,7 @@ class FakeHost : public Host {
 
   // ---- Host ----
   std::uint32_t TickCountMs() override { return clockMs; }
-  std::uint64_t ClockSeed() override { return clockMs; }
+  std::uint64_t GarbageSeed() override { return clockMs; }
   void ProcessMessages() override {
     Log("pump");
     RunDue();
@@ -81,9 +81,9 @@ class FakeHost : public Host {
     if (logQuotas)
       Log("quota " + std::to_string(p) + " " + std::to_string(color) + " " + std::to_string(quota));
   }
-  void SetResultText(int p, const std::string& text) override {
-    resultText[p] = text;
-    Log("result " + std::to_string(p) + " " + text);
+  void ShowResult(int p, TOutcome outcome) override {
+    resultText[p] = outcome == TOutcome::Win ? "You Win!" : "You Lose!";
+    Log("result " + std::to_string(p) + " " + resultText[p]);
   }
   void ShowResultLabels() override { Log("showResults"); }
   void PlaySoundEffect(TSoundEffect effect) override {
@@ -93,9 +93,9 @@ class FakeHost : public Host {
   void StartLevelTune(int level) override { Log("tune " + std::to_string(level)); }
   void StopMusic() override { Log("stopMusic"); }
   void PlayMusic() override { Log("playMusic"); }
-  bool ShowStartDialog() override {
+  std::optional<TGameSetup> ShowStartDialog() override {
     Log("startDialog");
-    if (startDialogs.empty()) return false;
+    if (startDialogs.empty()) return std::nullopt;
     auto next = startDialogs.front();
     startDialogs.erase(startDialogs.begin());
     return next();
@@ -114,15 +114,12 @@ class FakeHost : public Host {
   // ---- Helpers ----
   // Queues a Start Game dialog that is confirmed with these choices.
   void ConfirmStart(int mode, int difficulty, int startLevel) {
-    startDialogs.push_back([this, mode, difficulty, startLevel] {
-      game.State().GameMode = mode;
-      game.State().Difficulty = difficulty;
-      game.State().StartLevel = startLevel;
-      return true;
+    startDialogs.push_back([mode, difficulty, startLevel] {
+      return std::optional<TGameSetup>(TGameSetup{mode, difficulty, startLevel});
     });
   }
   void CancelStart() {
-    startDialogs.push_back([] { return false; });
+    startDialogs.push_back([] { return std::optional<TGameSetup>(); });
   }
   // Entries of the log that start with prefix, in order.
   std::vector<std::string> Calls(const std::string& prefix) const {
@@ -142,7 +139,7 @@ class FakeHost : public Host {
   std::uint32_t limitMs = 50'000'000;
   std::multimap<std::uint32_t, std::function<void()>> script;
   std::multimap<int, std::function<void()>> tickScript;
-  std::vector<std::function<bool()>> startDialogs;
+  std::vector<std::function<std::optional<TGameSetup>()>> startDialogs;
   bool pause = false;
   bool sound = true;
   bool music = false;
@@ -179,7 +176,7 @@ class FakeHost : public Host {
   void Guard() {
     if (clockMs > limitMs && !(game.State().GameOver[0] && game.State().GameOver[1])) {
       ADD_FAILURE() << "game ran past the virtual time limit";
-      game.State().GameOver = {true, true};
+      game.EndNow();
     }
   }
 };
