@@ -175,7 +175,8 @@ TfrmMain::TfrmMain(QWidget* parent)
   FormCreate();
   // The dialogs are made when first needed (see the accessors below): making them all
   // here would hold up the window's first sight by tens of milliseconds.
-  input_->SetBindings(ReadBindings(SettingsPath()));
+  savedBindings_ = ReadBindings(SettingsPath());
+  input_->SetBindings(savedBindings_);
   if (QCoreApplication::instance()) {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { quitting_ = true; });
@@ -730,7 +731,9 @@ void TfrmMain::Controls1Click() {
   if (result != QDialog::Accepted) return;
   // The keys work at once; a failed save is reported and they stay for this run.
   input_->SetBindings(controlsDialog().Bindings());
-  WriteBindings(SettingsPath(), controlsDialog().Bindings());
+  if (!ReadyToSave(SettingsPath())) return;
+  SaveChangedBindings(SettingsPath(), savedBindings_, input_->Bindings());
+  savedBindings_ = input_->Bindings();
 }
 
 void TfrmMain::About1Click() {

@@ -210,6 +210,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   TfrmHow2Play* frmHow2Play_ = nullptr;
   TfrmControls* frmControls_ = nullptr;
   std::unique_ptr<GameInput> input_;
+  // The keys as this copy read or last saved them: a save stores what differs.
+  KeyBindings savedBindings_;
   NetworkGame* network_ = nullptr;  // a child of the window
   // The wells' pictures as SCORE.DAT names them, read at start-up.
   std::array<std::string, 2> storedBackground_;
