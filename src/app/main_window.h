@@ -131,7 +131,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   std::array<QLabel*, PlayerCount> lbLevel{};     // lbLevel, lbLevel2
   std::array<QLabel*, PlayerCount> lbScore{};     // lbScore, lbScore2
   std::array<QLabel*, PlayerCount> lbPlayer{};    // lbPlayer1, lbPlayer2
-  // Over each well while Pause is checked.
+  // Over each well while Pause is checked and a game is in play.
   std::array<QWidget*, PlayerCount> pnPaused{};
   // Remaining quota per player, indexed by gem colour (lbGreen, lbRed, ... lbBrown2).
   std::array<std::array<QLabel*, ColorCount>, PlayerCount> lbQuota{};
@@ -158,6 +158,9 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void BuildMenu();
   void BuildClientArea();
   void BuildSideColumn(int p, int left, int headingLeft);
+  // A game runs and neither well is over.
+  bool GameInPlay() const;
+  void UpdatePauseCovers();
   void FormCreate();
   void InitMainWindow();
   void FormClose();
@@ -165,6 +168,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   // After a modal box closes the main window may no longer be the active one, and
   // its shortcuts would stop firing.
   void Reactivate();
+  // During a game the keyboard belongs to the game, not to the menu bar.
+  void TakeKeyboardFromMenuBar();
   // Guards a command or event handler with the standard error box.
   template <typename Handler>
   void Command(Handler&& handler);

@@ -370,6 +370,56 @@ TEST(ControlsCommandTest, OkKeepsTheKeysAcrossARestartAndCancelChangesNothing) {
   again.Controls1->trigger();
 }
 
+// How To Play names the keys in use, in both modes, after Controls changed them.
+TEST(ControlsCommandTest, HowToPlayShowsTheKeysInUse) {
+  App().setQuitOnLastWindowClosed(false);
+  TempGameFolder folder;
+  TfrmMain window;
+  window.show();
+  auto shown = [&window] {
+    std::vector<std::string> names;
+    for (const auto& key : window.howToPlayDialog().keyCaptions) {
+      EXPECT_EQ(key.shadow->text(), key.text->text());
+      names.push_back(key.text->text().toStdString());
+    }
+    return names;
+  };
+  auto openHowToPlay = [&window] {
+    WhenShown<TfrmHow2Play>(&window, [](TfrmHow2Play* how) { how->Button1->click(); });
+    window.HowToPlayer1->trigger();
+  };
+  openHowToPlay();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Left Arrow", "Right Arrow", "Up Arrow",
+                                               "Down Arrow", "Left Arrow", "Right Arrow",
+                                               "Up Arrow", "Down Arrow", "A", "D", "W", "S"}));
+
+  WhenShown<TfrmControls>(&window, [](TfrmControls* dialog) {
+    dialog->OfferKey(Index(0, PlayerAction::Left), Qt::Key_J, 0);
+    dialog->OfferKey(Index(1, PlayerAction::Drop), Qt::Key_Space, 0);
+    dialog->btnOK->click();
+  });
+  window.Controls1->trigger();
+  openHowToPlay();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"J", "Right Arrow", "Up Arrow", "Down Arrow",
+                                               "J", "Right Arrow", "Up Arrow", "Down Arrow",
+                                               "A", "D", "W", "Space"}));
+}
+
+TEST(HowToPlayTest, ALongKeyNameStaysInItsColumn) {
+  App();
+  QImage tile(8, 8, QImage::Format_RGB32);
+  TfrmHow2Play how(tile, nullptr);
+  KeyBindings keys = KeyBindings::Defaults();
+  keys.At(0, PlayerAction::Left) = {Qt::Key_MediaTogglePlayPause, 0};
+  keys.At(1, PlayerAction::Left) = {Qt::Key_MediaTogglePlayPause + 1, 0};
+  how.ShowKeys(keys);
+  for (const auto& key : how.keyCaptions) {
+    SCOPED_TRACE(key.text->text().toStdString());
+    EXPECT_LE(key.text->width(), key.room);
+    EXPECT_LE(key.text->geometry().right(), how.width());
+  }
+}
+
 TEST(HeldKeysTest, AKeyLetGoWhereTheWindowCannotHearItStopsRepeating) {
   App().setQuitOnLastWindowClosed(false);
   TempGameFolder folder;
