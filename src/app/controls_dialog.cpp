@@ -125,8 +125,18 @@ void TfrmControls::OfferKey(int index, int qtKey, std::uint32_t scanCode) {
   if (qtKey == Qt::Key_unknown) qtKey = 0;
   KeyBinding offered{qtKey, positions_ ? scanCode : 0u};
   if (offered.key == 0 && offered.scanCode == 0) return;
-  if (IsReservedKey(qtKey)) {
+  // The same rules as a binding read from SCORE.DAT, so a key taken here is there
+  // again after a restart.
+  if (IsMenuKey(qtKey)) {
     Refuse(QStringLiteral("%1 is one of the menu's keys.").arg(KeyName(offered)));
+    return;
+  }
+  if (IsReservedKey(qtKey) || IsReservedPosition(offered.scanCode)) {
+    Refuse(QStringLiteral("%1 is kept for the game's own commands.").arg(KeyName(offered)));
+    return;
+  }
+  if (!UsableBinding(offered)) {
+    Refuse(QStringLiteral("%1 cannot be a player's key.").arg(KeyName(offered)));
     return;
   }
   const int player = index / kActionCount;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <algorithm>
+#include <vector>
 
 #include "engine/game.h"
 #include "store/inifile.h"
@@ -58,7 +59,7 @@ std::optional<int> KeyBindings::Find(int qtKey, std::uint32_t scanCode, bool pos
 bool KeyBindings::Valid() const {
   for (int i = 0; i < kBindingCount; ++i) {
     const KeyBinding& b = keys[i];
-    if ((b.key == 0 && b.scanCode == 0) || IsReservedKey(b.key)) return false;
+    if (!UsableBinding(b)) return false;
     for (int j = 0; j < i; ++j)
       if (SameKey(b, keys[j])) return false;
   }
@@ -75,9 +76,8 @@ GameKey ActionKey(int player, PlayerAction action) {
   return GameKey::Act(player, PairAction::Drop);
 }
 
-bool IsReservedKey(int qtKey) {
+bool IsMenuKey(int qtKey) {
   switch (qtKey) {
-    case Qt::Key_Escape:
     case Qt::Key_F2:
     case Qt::Key_F3:
     case Qt::Key_F4:
@@ -86,6 +86,51 @@ bool IsReservedKey(int qtKey) {
       return true;
     default:
       return false;
+  }
+}
+
+bool IsReservedKey(int qtKey) {
+  return qtKey == Qt::Key_Escape || (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F9);
+}
+
+bool IsReservedPosition(std::uint32_t scanCode) {
+  // XKB key codes: Esc is 9, F1 to F9 are 67 to 75.
+  return scanCode == 9 || (scanCode >= 67 && scanCode <= 75);
+}
+
+bool UsableBinding(const KeyBinding& b) {
+  // XKB key codes are Linux input codes + 8; the input codes end at 0x2ff.
+  constexpr std::uint32_t kLowestScanCode = 8, kHighestScanCode = 0x2ff + 8;
+  if (b.scanCode != 0 &&
+      (b.scanCode < kLowestScanCode || b.scanCode > kHighestScanCode ||
+       IsReservedPosition(b.scanCode))) {
+    return false;
+  }
+  const int key = b.key;
+  if (key == 0) return b.scanCode != 0;  // a key Qt has no name for, known by its place
+  if (key < 0 || IsReservedKey(key)) return false;
+  if (key < Qt::Key_Escape) {
+    // A character: printable, and a Unicode scalar value.
+    if (key < 0x20 || (key >= 0x7f && key < 0xa0)) return false;
+    return key <= 0x10ffff && !(key >= 0xd800 && key <= 0xdfff);
+  }
+  // Qt's named keys end below Key_unknown; above lie the modifier flags.
+  if (key >= Qt::Key_unknown) return false;
+  switch (key) {
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -151,16 +196,32 @@ std::optional<KeyBinding> ParseBinding(std::string_view text) {
   return KeyBinding{*key, static_cast<std::uint32_t>(*scan)};
 }
 
-KeyBindings ReadBindings(const std::filesystem::path& file) {
-  const IniFile ini(file);
+KeyBindings BindingsFromStoredText(const std::array<std::string, kBindingCount>& texts) {
+  const KeyBindings defaults = KeyBindings::Defaults();
   KeyBindings stored;
   for (int i = 0; i < kBindingCount; ++i) {
-    const auto binding = ParseBinding(ini.ReadString(kControlsSection, StoredKeyName(i), ""));
-    if (!binding) return KeyBindings::Defaults();
-    stored.keys[i] = *binding;
+    auto binding = ParseBinding(texts[i]);
+    // The dialog stores a key Qt cannot name by its place alone.
+    if (binding && binding->key == Qt::Key_unknown) binding->key = 0;
+    stored.keys[i] = binding && UsableBinding(*binding) ? *binding : defaults.keys[i];
   }
-  // Half a set, or one that gives a key twice, would leave a player without a move.
-  return stored.Valid() ? stored : KeyBindings::Defaults();
+  // A key given twice would leave a player without a move.
+  return stored.Valid() ? stored : defaults;
+}
+
+namespace {
+
+std::array<std::string, kBindingCount> StoredTexts(const IniFile::Snapshot& ini) {
+  std::array<std::string, kBindingCount> texts;
+  for (int i = 0; i < kBindingCount; ++i)
+    texts[i] = ini.ReadString(kControlsSection, StoredKeyName(i), "");
+  return texts;
+}
+
+}  // namespace
+
+KeyBindings ReadBindings(const std::filesystem::path& file) {
+  return BindingsFromStoredText(StoredTexts(IniFile::Snapshot(IniFile(file))));
 }
 
 void WriteBindings(const std::filesystem::path& file, const KeyBindings& bindings) {
@@ -168,6 +229,33 @@ void WriteBindings(const std::filesystem::path& file, const KeyBindings& binding
   IniFile::Batch batch(ini);
   for (int i = 0; i < kBindingCount; ++i)
     batch.WriteString(kControlsSection, StoredKeyName(i), BindingText(bindings.keys[i]));
+  batch.Commit();
+}
+
+void SaveChangedBindings(const std::filesystem::path& file, const KeyBindings& before,
+                         const KeyBindings& after) {
+  std::vector<int> changed;
+  for (int i = 0; i < kBindingCount; ++i)
+    if (before.keys[i] != after.keys[i]) changed.push_back(i);
+  if (changed.empty()) return;
+
+  IniFile ini(file);
+  // Held from the reading to the replacement, so a copy saving at the same moment
+  // waits for this one and then keeps its keys too.
+  IniFile::Lock lock(ini);
+  std::array<std::string, kBindingCount> texts = StoredTexts(IniFile::Snapshot(ini));
+  for (int i : changed) texts[i] = BindingText(after.keys[i]);
+  const KeyBindings merged = BindingsFromStoredText(texts);
+  bool keepsOurs = true;
+  for (int i : changed) keepsOurs = keepsOurs && merged.keys[i] == after.keys[i];
+  if (!keepsOurs) {
+    // The other copy's keys clash with these: the set this player chose goes in whole.
+    WriteBindings(file, after);
+    return;
+  }
+  IniFile::Batch batch(ini);
+  for (int i : changed)
+    batch.WriteString(kControlsSection, StoredKeyName(i), BindingText(after.keys[i]));
   batch.Commit();
 }
 

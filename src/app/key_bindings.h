@@ -55,8 +55,19 @@ struct KeyBindings {
 // The game's key for a player's action, as the key table and the pads bind it.
 GameKey ActionKey(int player, PlayerAction action);
 
-// Keys the game keeps for itself: Esc (Pause) and the menu's function keys.
+// Keys the game keeps for itself: Esc (Pause) and the function keys F1 to F9, among
+// them the menu's own (IsMenuKey).
 bool IsReservedKey(int qtKey);
+bool IsMenuKey(int qtKey);
+// The places of those keys on the keyboard (XKB key codes).
+bool IsReservedPosition(std::uint32_t scanCode);
+
+// Whether a single binding can serve as a player's key: it names a key (a printable
+// character or one of Qt's named keys), the scan code is 0 or a real key code, it is
+// neither a reserved key nor at a reserved place, and it is no lock or desktop
+// modifier (Caps Lock, Num Lock, Alt, AltGr, Meta, Super, ...), which change what
+// other keys send or belong to the desktop. Shift and Ctrl are usable.
+bool UsableBinding(const KeyBinding& binding);
 
 // The key as the dialog shows it: "Left Arrow", "A", "Space", ...
 QString KeyName(const KeyBinding& binding);
@@ -69,11 +80,22 @@ bool PlatformHasKeyPositions();
 
 inline constexpr char kControlsSection[] = "Controls";
 
-// The bindings stored in SCORE.DAT; the defaults when the section is missing or any
-// binding in it is missing, unreadable or unusable.
+// The bindings stored in SCORE.DAT. A binding that is missing, unreadable or unusable
+// gives that player's default key for the action; a set that then gives one key
+// twice gives the defaults, so both players can always move.
 KeyBindings ReadBindings(const std::filesystem::path& file);
+// The same rules on the stored texts, Player1Left first ("" for a missing key).
+KeyBindings BindingsFromStoredText(const std::array<std::string, kBindingCount>& texts);
+
 // All eight bindings as one replacement of the file. Throws StoreError.
 void WriteBindings(const std::filesystem::path& file, const KeyBindings& bindings);
+// Stores only the bindings this copy of the game changed, from `before` to `after`,
+// against the file as it is now, read again under the folder's lock: another copy's
+// changes to other keys stay. Where the keys the other copy stored would clash with
+// these, all of `after` is stored instead. Nothing changed: nothing is written.
+// Throws StoreError.
+void SaveChangedBindings(const std::filesystem::path& file, const KeyBindings& before,
+                         const KeyBindings& after);
 
 // How one binding is stored: the Qt key and the scan code in decimal ("16777234,113").
 std::string BindingText(const KeyBinding& binding);

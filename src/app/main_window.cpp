@@ -177,7 +177,8 @@ TfrmMain::TfrmMain(QWidget* parent)
   FormCreate();
   // The dialogs are made when first needed (see the accessors below): making them all
   // here would hold up the window's first sight by tens of milliseconds.
-  input_->SetBindings(ReadBindings(SettingsPath()));
+  savedBindings_ = ReadBindings(SettingsPath());
+  input_->SetBindings(savedBindings_);
   if (QCoreApplication::instance()) {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { quitting_ = true; });
@@ -325,12 +326,22 @@ void TfrmMain::BuildClientArea() {
     pnPaused[p] = new PauseCover(panel, pbWindow[p]->geometry(), sprites_->BackdropTile(), client_);
   }
   // However the check mark changes (menu, F4, Esc), the covers follow it.
-  connect(Pause1, &QAction::toggled, this, [this](bool paused) {
-    for (QWidget* cover : pnPaused) {
-      cover->setVisible(paused);
-      if (paused) cover->raise();
-    }
-  });
+  connect(Pause1, &QAction::toggled, this, [this] { UpdatePauseCovers(); });
+}
+
+bool TfrmMain::GameInPlay() const {
+  return game_->Running() && !game_->AnyGameOver();
+}
+
+void TfrmMain::UpdatePauseCovers() {
+  // Only a game in play is paused; with none the check mark is kept for the next
+  // game, and the final wells stay in sight.
+  const bool show = Pause1->isChecked() && GameInPlay();
+  for (QWidget* cover : pnPaused) {
+    if (!cover || cover->isVisible() == show) continue;
+    cover->setVisible(show);
+    if (show) cover->raise();
+  }
 }
 
 void TfrmMain::BuildSideColumn(int p, int left, int headingLeft) {
@@ -447,6 +458,17 @@ void TfrmMain::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  // A menu closed with Esc leaves the menu bar with the keyboard, to be walked with
+  // the arrows; during a game the game's keys go to the game instead.
+  if (watched == menuBar() && GameInPlay() && !QApplication::activePopupWidget()) {
+    if (event->type() == QEvent::FocusIn) {
+      QMetaObject::invokeMethod(this, [this] { TakeKeyboardFromMenuBar(); }, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::KeyPress) {
+      TakeKeyboardFromMenuBar();
+      keyPressEvent(static_cast<QKeyEvent*>(event));
+      return true;
+    }
+  }
   if (event->type() == QEvent::KeyRelease && watched != this) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!key->isAutoRepeat()) input_->KeyRelease(key->key(), key->nativeScanCode(), false);
@@ -469,6 +491,12 @@ void TfrmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
 }
 
+void TfrmMain::TakeKeyboardFromMenuBar() {
+  // Losing the focus ends the menu bar's keyboard walk.
+  if (!quitting_ && GameInPlay() && menuBar()->hasFocus() && !QApplication::activePopupWidget())
+    setFocus(Qt::OtherFocusReason);
+}
+
 void TfrmMain::Reactivate() {
   if (quitting_ || !isVisible()) return;
   activateWindow();
@@ -478,11 +506,15 @@ void TfrmMain::Reactivate() {
 
 // ---- Commands ----------------------------------------------------------------------
 
-void TfrmMain::StartClick() { game_->StartClick(); }
+void TfrmMain::StartClick() {
+  game_->StartClick();
+  UpdatePauseCovers();
+}
 
 void TfrmMain::Stop1Click() {
   if (network_) network_->LocalStop();
   game_->Stop1Click();
+  UpdatePauseCovers();
 }
 
 void TfrmMain::Pause1Click() {
@@ -568,12 +600,16 @@ void TfrmMain::SleepOnEvents(std::uint32_t remainingUs) {
 }
 
 void TfrmMain::BeginTick() {
+  // A game started with Pause checked waits paused in its first tick.
+  UpdatePauseCovers();
   if (network_) network_->BeginTick();
 }
 
 void TfrmMain::WaitForEvent() {
   if (quitting_) return;
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // The pause wait also ends when the game does (Stop, the other side left).
+  UpdatePauseCovers();
 }
 
 // ---- Host: check marks -------------------------------------------------------------
@@ -591,6 +627,8 @@ void TfrmMain::RedrawWell(int p) {
   redrawing_ = true;
   renderer_->RedrawWell(p);
   redrawing_ = false;
+  // The wells are redrawn as a game ends, however it ends.
+  UpdatePauseCovers();
 }
 
 void TfrmMain::ShrinkCell(int p, int col, int row, int step) {
@@ -726,6 +764,7 @@ void TfrmMain::ShowGameOverDialog() {
 void TfrmMain::Top101Click() { ShowTop10(); }
 
 void TfrmMain::HowToPlayer1Click() {
+  howToPlayDialog().ShowKeys(input_->Bindings());
   howToPlayDialog().exec();
   Reactivate();
 }
@@ -737,7 +776,9 @@ void TfrmMain::Controls1Click() {
   if (result != QDialog::Accepted) return;
   // The keys work at once; a failed save is reported and they stay for this run.
   input_->SetBindings(controlsDialog().Bindings());
-  WriteBindings(SettingsPath(), controlsDialog().Bindings());
+  if (!ReadyToSave(SettingsPath())) return;
+  SaveChangedBindings(SettingsPath(), savedBindings_, input_->Bindings());
+  savedBindings_ = input_->Bindings();
 }
 
 void TfrmMain::About1Click() {

@@ -134,7 +134,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   std::array<QLabel*, PlayerCount> lbLevel{};     // lbLevel, lbLevel2
   std::array<QLabel*, PlayerCount> lbScore{};     // lbScore, lbScore2
   std::array<QLabel*, PlayerCount> lbPlayer{};    // lbPlayer1, lbPlayer2
-  // Over each well while Pause is checked.
+  // Over each well while Pause is checked and a game is in play.
   std::array<QWidget*, PlayerCount> pnPaused{};
   // Remaining quota per player, indexed by gem colour (lbGreen, lbRed, ... lbBrown2).
   std::array<std::array<QLabel*, ColorCount>, PlayerCount> lbQuota{};
@@ -161,6 +161,9 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void BuildMenu();
   void BuildClientArea();
   void BuildSideColumn(int p, int left, int headingLeft);
+  // A game runs and neither well is over.
+  bool GameInPlay() const;
+  void UpdatePauseCovers();
   void FormCreate();
   void InitMainWindow();
   void FormClose();
@@ -168,6 +171,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   // After a modal box closes the main window may no longer be the active one, and
   // its shortcuts would stop firing.
   void Reactivate();
+  // During a game the keyboard belongs to the game, not to the menu bar.
+  void TakeKeyboardFromMenuBar();
   // Guards a command or event handler with the standard error box.
   template <typename Handler>
   void Command(Handler&& handler);
@@ -213,6 +218,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   TfrmHow2Play* frmHow2Play_ = nullptr;
   TfrmControls* frmControls_ = nullptr;
   std::unique_ptr<GameInput> input_;
+  // The keys as this copy read or last saved them: a save stores what differs.
+  KeyBindings savedBindings_;
   NetworkGame* network_ = nullptr;  // a child of the window
   // The wells' pictures as SCORE.DAT names them, read at start-up.
   std::array<std::string, 2> storedBackground_;

@@ -140,7 +140,8 @@ GameLocations LocateGame(const LocateInput& in) {
   }
   if (base.empty()) {
     out.problem = "There is no home folder to keep scores and settings in, so they will not be "
-                  "saved.";
+                  "saved: neither XDG_DATA_HOME nor HOME names a folder, and the account has no "
+                  "home folder of its own.";
     return out;
   }
   out.settingsFile = Join(Join(base, kUserFolder), SettingsFileName);

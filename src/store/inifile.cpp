@@ -173,6 +173,7 @@ ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& out,
 }
 
 [[noreturn]] void FailWrite(const std::filesystem::path& file) {
+  if (file.empty()) throw StoreError("Unable to write the settings: no file was named for them");
   throw StoreError("Unable to write to " + file.string());
 }
 
@@ -446,8 +447,8 @@ bool IniFile::Snapshot::ReadBool(std::string_view section, std::string_view key,
 }
 
 IniFile::Lock::Lock(const IniFile& file) {
-  std::filesystem::path dir = file.file_.parent_path();
-  if (dir.empty()) dir = ".";
+  const std::filesystem::path dir = file.file_.parent_path();
+  if (!file.file_.is_absolute()) return;  // never written: nothing to lock
   folder_ = dir.string();
   std::lock_guard guard(heldLocksMutex);
   HeldLock& held = HeldLocks()[folder_];
@@ -473,6 +474,7 @@ IniFile::Lock::Lock(const IniFile& file) {
 }
 
 IniFile::Lock::~Lock() {
+  if (folder_.empty()) return;
   std::lock_guard guard(heldLocksMutex);
   auto it = HeldLocks().find(folder_);
   if (it == HeldLocks().end() || --it->second.depth > 0) return;
@@ -510,6 +512,9 @@ IniFile::Batch& IniFile::Batch::WriteBool(std::string_view section, std::string_
 }
 
 void IniFile::Batch::Commit() {
+  // The game names its files in full; a name without a folder would write the file and
+  // its temporary files wherever the game was started from.
+  if (!file_.file_.is_absolute()) FailWrite(file_.file_);
   Lock lock(file_);
   std::string text;
   std::uintmax_t size = 0;

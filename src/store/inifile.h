@@ -22,7 +22,8 @@
 
 namespace glintrow {
 
-// A write to a settings file failed. what() is "Unable to write to <full path>".
+// A write to a settings file failed. what() is "Unable to write to <full path>", or for
+// an empty path says that no file was named. A path that is not absolute is never written.
 class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

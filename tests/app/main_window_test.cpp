@@ -312,6 +312,77 @@ TEST_F(MainWindowTest, APauseCoversBothWellsUntilItIsLifted) {
   });
 }
 
+// With no game in play the check mark flips, but the final wells stay in sight; a
+// game started with Pause checked shows the cover until it ends.
+TEST_F(MainWindowTest, TheCoverShowsOnlyWhileAGameIsInPlay) {
+  auto coverShown = [this] {
+    return window->pnPaused[0]->isVisible() || window->pnPaused[1]->isVisible();
+  };
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F4}) {
+    SCOPED_TRACE(QTest::toString(key));
+    const bool before = window->Pause1->isChecked();
+    Press(key);
+    EXPECT_NE(window->Pause1->isChecked(), before) << "the check mark flips";
+    EXPECT_FALSE(coverShown()) << "before the first game";
+  }
+  window->Pause1->trigger();
+  ASSERT_TRUE(window->Pause1->isChecked());
+  EXPECT_FALSE(coverShown());
+
+  // A paused game waits in its first tick, covered.
+  QObject scope;
+  AcceptStartWhenOpen(gmTwoPlayer, 0, 0);
+  bool sawCover = false;
+  WhenTrue(
+      &scope, [this] { return window->game().Running() && !QApplication::activeModalWidget(); },
+      [&] {
+        sawCover = window->pnPaused[0]->isVisible() && window->pnPaused[1]->isVisible();
+        window->Stop1->trigger();
+        EXPECT_TRUE(window->Pause1->isChecked()) << "Stop keeps the check mark";
+        EXPECT_FALSE(coverShown()) << "the stopped game's wells are in sight";
+      });
+  After(&scope, 20000, [this] {
+    ADD_FAILURE() << "the game did not end";
+    window->Stop1->trigger();
+  });
+  window->Start1->trigger();
+  EXPECT_TRUE(sawCover);
+  EXPECT_FALSE(coverShown());
+  Press(Qt::Key_Escape);
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(window->Pause1->isChecked());
+  EXPECT_FALSE(coverShown()) << "after a game";
+  window->Pause1->trigger();
+}
+
+// A menu opened with the mouse and closed with Esc leaves the menu bar with the
+// keyboard; during a game the arrows still move the pair, and open no menu.
+TEST_F(MainWindowTest, AfterAMenuClosedWithEscTheGameKeysReachTheGame) {
+  PlayGame(gmTwoPlayer, 0, 0, [this] {
+    QMenuBar* bar = window->menuBar();
+    for (QMenu* menu : {window->Game1, window->Options1}) {
+      SCOPED_TRACE(menu->title().toStdString());
+      // The offscreen platform leaves a closed menu the active window; a desktop gives
+      // the window back.
+      QApplication::setActiveWindow(window.get());
+      window->setFocus();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+      ASSERT_TRUE(menu->isVisible()) << "the mouse opened the menu";
+      QTest::keyClick(menu, Qt::Key_Escape);
+      ASSERT_FALSE(menu->isVisible());
+      EXPECT_FALSE(window->Pause1->isChecked()) << "the Esc closed the menu only";
+
+      const int col = S().CurrentPair[0].Pivot.Col;
+      Press(Qt::Key_Left);
+      EXPECT_EQ(S().CurrentPair[0].Pivot.Col, col - 1) << "Left moved the pair";
+      Press(Qt::Key_Up);  // as Down, Up opens the lit menu of a menu bar walked by keys
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Up opened a menu";
+      EXPECT_FALSE(bar->hasFocus());
+    }
+    window->Stop1->trigger();
+  });
+}
+
 // The window can be closed while the Start Game dialog is up (the window system's
 // close); pressing Start afterwards must not begin a game in the closed window.
 TEST_F(MainWindowTest, StartChosenAfterTheWindowClosedStartsNoGame) {

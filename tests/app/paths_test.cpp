@@ -12,13 +12,16 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 
+#include "app/controls_dialog.h"
 #include "app/main_window.h"
 #include "app/paths.h"
 #include "app/top10.h"
 #include "render/picture.h"
+#include "store/inifile.h"
 #include "support/app_support.h"
 #include "support/game_folder.h"
 
@@ -168,6 +171,64 @@ TEST(ReadyToSave, MakesThePlayersFolderOnTheFirstSaveOnly) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file))) << "the write makes the file";
 }
 
+// An installed game's first save: SCORE.DAT's folder is not there yet. Every save
+// point makes it, and what it saves is in the file, without an error box.
+struct SavePoint {
+  const char* name;
+  std::function<void(TfrmMain&)> save;
+  const char* section;
+  const char* key;
+};
+
+void PrintTo(const SavePoint& point, std::ostream* out) { *out << point.name; }
+
+class FirstSaveTest : public ::testing::TestWithParam<SavePoint> {};
+
+TEST_P(FirstSaveTest, MakesTheFolderFirst) {
+  App().setQuitOnLastWindowClosed(false);
+  testing::TempGameFolder game;
+  Tree home;
+  const std::string file = home.Root() + "/.local/share/glintrow/SCORE.DAT";
+  SetGameLocationsForTests({game.Path().toStdString(), file, {}});
+  std::string boxText;
+  {
+    TfrmMain window;
+    window.show();
+    QObject scope;
+    testing::WhenShown<QMessageBox>(&scope, [&](QMessageBox* box) {
+      boxText = box->text().toStdString();
+      box->close();
+    });
+    GetParam().save(window);
+    QCoreApplication::processEvents();
+    window.close();
+  }
+  EXPECT_EQ(boxText, "");
+  EXPECT_NE(IniFile(file).ReadString(GetParam().section, GetParam().key, "(none)"), "(none)");
+  SetAppFolderForTests({});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SavePoints, FirstSaveTest,
+    ::testing::Values(
+        SavePoint{"Closing", [](TfrmMain& w) { w.close(); }, "Settings", "Sound"},
+        SavePoint{"DefaultPictures", [](TfrmMain& w) { w.SettoDefault1->trigger(); }, "Settings",
+                  "Background1"},
+        SavePoint{"Controls",
+                  [](TfrmMain& w) {
+                    testing::WhenShown<TfrmControls>(&w, [](TfrmControls* dialog) {
+                      dialog->OfferKey(kActionCount, Qt::Key_Q, 0);
+                      dialog->btnOK->click();
+                    });
+                    w.Controls1->trigger();
+                  },
+                  "Controls", "Player2Left"},
+        SavePoint{"Top10Entry", [](TfrmMain& w) { w.AddScore("Ann", 2, 300); }, "Player1",
+                  "Name"},
+        SavePoint{"Top10Clear", [](TfrmMain& w) { w.top10Dialog().btnClear->click(); },
+                  "Player1", "Name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A game whose folder was not found plays on and saves nothing, without an error box.
 class NothingSavedTest : public ::testing::Test {
  protected:
@@ -207,14 +268,47 @@ TEST_F(NothingSavedTest, TheTop10TakesTheEntryInMemory) {
   ExpectNoFileAndNoBox();
 }
 
-TEST_F(NothingSavedTest, ClosingAndDefaultPicturesWriteNothing) {
-  TfrmMain window;
-  window.show();
-  WatchForABox();
-  window.SettoDefault1->trigger();
-  window.close();
-  EXPECT_TRUE(window.Quitting());
-  ExpectNoFileAndNoBox();
+TEST_F(NothingSavedTest, ClosingPicturesAndControlsWriteNothing) {
+  // Nothing lands where the game was started from, either.
+  const QString before = QDir::currentPath();
+  QTemporaryDir started;
+  QDir::setCurrent(started.path());
+  {
+    TfrmMain window;
+    window.show();
+    WatchForABox();
+    window.SettoDefault1->trigger();
+    testing::WhenShown<TfrmControls>(&window, [](TfrmControls* dialog) {
+      dialog->OfferKey(kActionCount, Qt::Key_Q, 0);
+      dialog->btnOK->click();
+    });
+    window.Controls1->trigger();
+    EXPECT_EQ(window.Input().Bindings().At(1, PlayerAction::Left).key, Qt::Key_Q)
+        << "the keys work for this run";
+    window.close();
+    EXPECT_TRUE(window.Quitting());
+    ExpectNoFileAndNoBox();
+  }
+  QDir::setCurrent(before);
+  EXPECT_EQ(QDir(started.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+}
+
+TEST(LocateGame, WithoutAHomeFolderTheProblemSaysWhatIsMissing) {
+  LocateInput in;
+  Tree tree;
+  in.executable = tree.Folder("prefix/games") + "/glintrow";
+  tree.Folder("prefix/share/games/glintrow");
+  in.writable = [](const std::string&) { return true; };
+  for (const char* xdg : {"", "relative/data"}) {
+    in.xdgDataHome = xdg;
+    const GameLocations found = LocateGame(in);
+    EXPECT_EQ(found.settingsFile, "");
+    EXPECT_EQ(found.problem,
+              "There is no home folder to keep scores and settings in, so they will not be "
+              "saved: neither XDG_DATA_HOME nor HOME names a folder, and the account has no "
+              "home folder of its own.");
+  }
 }
 
 }  // namespace

@@ -452,7 +452,10 @@ void Save(const fs::path& folder, const std::string& name, const std::string& by
 // SCORE.DAT as a game leaves it: settings, then a full table.
 std::string GameFileText() {
   std::string text = "[Settings]\r\nBackground0=DEFAULT1.JPG\r\nBackground1=/home/ann/sea.jpg\r\n"
-                     "Sound=1\r\nMusic=0\r\n";
+                     "Sound=1\r\nMusic=0\r\n"
+                     "[Controls]\r\nPlayer1Left=16777234,113\r\nPlayer1Right=16777236,114\r\n"
+                     "Player1Rotate=16777235,111\r\nPlayer1Drop=32,65\r\nPlayer2Left=65,38\r\n"
+                     "Player2Right=68,40\r\nPlayer2Rotate=87,25\r\nPlayer2Drop=16777248,50\r\n";
   for (int n = 1; n <= 10; ++n) {
     text += "[Player" + std::to_string(n) + "]\r\nName=Player " + std::to_string(n) +
             "\r\nLevel=" + std::to_string(11 - n) + "\r\nScore=" + std::to_string(5000 - 400 * n) +
@@ -536,7 +539,12 @@ int main(int argc, char** argv) {
     ++count;
   }
   Save(root / "startup_fuzz", "game-file", GameFileText());
-  ++count;
+  // Keys a hand or another program left: a modifier flag, Esc's place, a key twice, junk.
+  Save(root / "startup_fuzz", "odd-controls",
+       "[Controls]\nPlayer1Left=33554432,0\nPlayer1Right=74,9\nPlayer1Rotate=65,38\n"
+       "Player1Drop=7,0\nPlayer2Left=0x41,38\nPlayer2Right=2147483647,65535\n"
+       "Player2Rotate=33554431,150\nPlayer2Drop=\n");
+  count += 2;
   for (const auto& [name, bytes] : MidiSeeds()) {
     Save(root / "midi_fuzz", name, bytes);
     ++count;

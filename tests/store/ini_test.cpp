@@ -323,6 +323,38 @@ TEST(IniFileOnDisk, WritesThatCannotWorkEvenForRoot) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder"});
 }
 
+// With no home folder the game has no file to name; nothing may land in the folder the
+// game was started from, not even a temporary file.
+TEST(IniFileOnDisk, AnEmptyOrRelativeNameWritesNothingInTheCurrentFolder) {
+  TempDir dir;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  struct Case {
+    std::filesystem::path file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "Unable to write the settings: no file was named for them"},
+      {"SCORE.DAT", "Unable to write to SCORE.DAT"},
+      {"sub/SCORE.DAT", "Unable to write to sub/SCORE.DAT"},
+  };
+  std::filesystem::create_directory("sub");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    IniFile ini(c.file);
+    try {
+      ini.WriteString("Settings", "Sound", "0");
+      ADD_FAILURE() << "no error";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_EQ(ini.ReadString("Settings", "Sound", "none"), "none");
+  }
+  std::filesystem::current_path(before);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("sub")));
+}
+
 TEST(IniFileOnDisk, ReadOnlyFileStaysIntact) {
   if (RunningAsRoot()) GTEST_SKIP() << "root ignores file permissions";
   TempDir dir;
