@@ -1,8 +1,10 @@
 #!/bin/sh
-# Builds the Debian package from the build tree (as scripts/package does) and checks what is in
-# it: the game, its files, the desktop's files, the docs Debian asks for -- and nothing else --,
-# the control fields, and that the desktop entry, the AppStream data and the package pass their
-# validators.
+# Builds the Debian package through scripts/package itself -- its own configure, folder list
+# and build, in a build folder of its own beside this build -- so a package that cannot be
+# built from a fresh clone fails here. Then checks what is in it: the game, its files, the
+# desktop's files, the docs Debian asks for -- and nothing else --, the control fields, and
+# (inside scripts/package) that the desktop entry, the AppStream data and the package pass
+# their validators.
 set -eu
 build=$1
 source=$2
@@ -13,11 +15,14 @@ fail() {
   exit 1
 }
 
-cpack --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
-  { cat "$tmp/cpack.log"; fail "cpack"; }
+# Kept between runs, so a second run only rebuilds what changed.
+package_build="$build/package-build"
+"$source/scripts/package" --no-setup --build "$package_build" --out "$tmp/out" \
+  >"$tmp/package.log" 2>&1 || { cat "$tmp/package.log"; fail "scripts/package"; }
 version=$(sed -n 's/^project(Glintrow VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 deb="$tmp/out/glintrow_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { ls "$tmp/out"; fail "no $(basename "$deb")"; }
+grep '^SKIP' "$tmp/package.log" || true
 
 # ---- The files ----
 dpkg-deb -c "$deb" >"$tmp/listing"
@@ -45,7 +50,7 @@ missing=$(comm -23 "$tmp/required" "$tmp/files")
 # pictures, say), never a SCORE.DAT or other leftovers of the build tree.
 comm -13 "$tmp/required" "$tmp/files" | while read -r extra; do
   name=${extra#"$data"/}
-  [ "$name" != "$extra" ] && [ "$name" != SCORE.DAT ] && [ -f "$build/game/$name" ] ||
+  [ "$name" != "$extra" ] && [ "$name" != SCORE.DAT ] && [ -f "$package_build/game/$name" ] ||
     fail "unexpected file in the package: $extra"
 done
 grep -q '^-rwxr-xr-x root/root .* \./usr/games/glintrow$' "$tmp/listing" ||
@@ -62,15 +67,4 @@ for needed in libqt6widgets6 libsdl2-mixer-2.0-0 libfluidsynth3 libjpeg62-turbo 
   case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
 
-# ---- The validators ----
-dpkg-deb -x "$deb" "$tmp/root"
-desktop-file-validate "$tmp/root/usr/share/applications/$id.desktop" ||
-  fail "desktop-file-validate"
-appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/$id.metainfo.xml" ||
-  fail "appstreamcli validate"
-if command -v lintian >/dev/null 2>&1; then
-  lintian --fail-on error "$deb" || fail "lintian reports errors"
-else
-  echo "SKIP lintian: not installed here (scripts/package installs it and runs it)"
-fi
 echo "PASS"
