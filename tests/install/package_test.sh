@@ -43,6 +43,9 @@ data=/usr/share/games/glintrow
       m01.mid m02.mid m03.mid m04.mid m05.mid m06.mid m07.mid m08.mid m09.mid m10.mid; do
     echo $data/$name
   done
+  # Made by the game's own window at build time.
+  echo $data/screenshots/game.png
+  echo $data/screenshots/network.png
 } | sort >"$tmp/required"
 missing=$(comm -23 "$tmp/required" "$tmp/files")
 [ -z "$missing" ] || fail "missing from the package: $missing"
@@ -66,5 +69,31 @@ for needed in libqt6widgets6 libsdl2-mixer-2.0-0 libfluidsynth3 libjpeg62-turbo 
     "timgm6mb-soundfont | sf2-soundfont-gm" fonts-comic-neue fonts-liberation2; do
   case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
+# No placeholder addresses: a field with nothing true to say is left out.
+[ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage)"
+if dpkg-deb -f "$deb" | grep -i 'example\.\(org\|com\|net\)'; then fail "a placeholder address"; fi
+
+# ---- What a player reads ----
+dpkg-deb -x "$deb" "$tmp/root"
+metainfo="$tmp/root/usr/share/metainfo/$id.metainfo.xml"
+copyright="$tmp/root/usr/share/doc/glintrow/copyright"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "the AppStream data does not give the licence"
+grep -q '^License: GPL-3+$' "$copyright" || fail "the copyright file does not give the licence"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$copyright" ||
+  fail "the copyright file is not in the machine-readable format"
+if grep -il 'example\.org' "$metainfo" "$copyright"; then fail "a placeholder address"; fi
+grep -q 'over the network' "$metainfo" || fail "the AppStream data does not mention network play"
+grep -q '<control>gamepad</control>' "$metainfo" || fail "the AppStream data does not name gamepads"
+for shot in game network; do
+  file="$tmp/root$data/screenshots/$shot.png"
+  # A PNG, and no blank: a game picture has many colours.
+  [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "$shot.png is not a PNG"
+  [ "$(wc -c <"$file")" -gt 20000 ] || fail "$shot.png is too small to show a game"
+done
+zcat "$tmp/root/usr/share/man/man6/glintrow.6.gz" | grep -q 'UDP port 24610' ||
+  fail "the manual page does not describe network play"
+grep -q 'UDP port 24610' "$tmp/root$data/support.html" || fail "the help page does not describe network play"
 
 echo "PASS"
