@@ -1,8 +1,10 @@
 #!/bin/sh
-# Builds the Debian package from the build tree (as scripts/package does) and checks what is in
-# it: the game, its files, the desktop's files, the docs Debian asks for -- and nothing else --,
-# the control fields, and that the desktop entry, the AppStream data and the package pass their
-# validators.
+# Builds the Debian package through scripts/package itself -- its own configure, folder list
+# and build, in a build folder of its own beside this build -- so a package that cannot be
+# built from a fresh clone fails here. Then checks what is in it: the game, its files, the
+# desktop's files, the docs Debian asks for -- and nothing else --, the control fields, and
+# (inside scripts/package) that the desktop entry, the AppStream data and the package pass
+# their validators.
 set -eu
 build=$1
 source=$2
@@ -13,11 +15,14 @@ fail() {
   exit 1
 }
 
-cpack --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
-  { cat "$tmp/cpack.log"; fail "cpack"; }
+# Kept between runs, so a second run only rebuilds what changed.
+package_build="$build/package-build"
+"$source/scripts/package" --no-setup --build "$package_build" --out "$tmp/out" \
+  >"$tmp/package.log" 2>&1 || { cat "$tmp/package.log"; fail "scripts/package"; }
 version=$(sed -n 's/^project(Glintrow VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 deb="$tmp/out/glintrow_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { ls "$tmp/out"; fail "no $(basename "$deb")"; }
+grep '^SKIP' "$tmp/package.log" || true
 
 # ---- The files ----
 dpkg-deb -c "$deb" >"$tmp/listing"
@@ -38,6 +43,9 @@ data=/usr/share/games/glintrow
       m01.mid m02.mid m03.mid m04.mid m05.mid m06.mid m07.mid m08.mid m09.mid m10.mid; do
     echo $data/$name
   done
+  # Made by the game's own window at build time.
+  echo $data/screenshots/game.png
+  echo $data/screenshots/network.png
 } | sort >"$tmp/required"
 missing=$(comm -23 "$tmp/required" "$tmp/files")
 [ -z "$missing" ] || fail "missing from the package: $missing"
@@ -45,7 +53,7 @@ missing=$(comm -23 "$tmp/required" "$tmp/files")
 # pictures, say), never a SCORE.DAT or other leftovers of the build tree.
 comm -13 "$tmp/required" "$tmp/files" | while read -r extra; do
   name=${extra#"$data"/}
-  [ "$name" != "$extra" ] && [ "$name" != SCORE.DAT ] && [ -f "$build/game/$name" ] ||
+  [ "$name" != "$extra" ] && [ "$name" != SCORE.DAT ] && [ -f "$package_build/game/$name" ] ||
     fail "unexpected file in the package: $extra"
 done
 grep -q '^-rwxr-xr-x root/root .* \./usr/games/glintrow$' "$tmp/listing" ||
@@ -61,16 +69,31 @@ for needed in libqt6widgets6 libsdl2-mixer-2.0-0 libfluidsynth3 libjpeg62-turbo 
     "timgm6mb-soundfont | sf2-soundfont-gm" fonts-comic-neue fonts-liberation2; do
   case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
+# No placeholder addresses: a field with nothing true to say is left out.
+[ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage)"
+if dpkg-deb -f "$deb" | grep -i 'example\.\(org\|com\|net\)'; then fail "a placeholder address"; fi
 
-# ---- The validators ----
+# ---- What a player reads ----
 dpkg-deb -x "$deb" "$tmp/root"
-desktop-file-validate "$tmp/root/usr/share/applications/$id.desktop" ||
-  fail "desktop-file-validate"
-appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/$id.metainfo.xml" ||
-  fail "appstreamcli validate"
-if command -v lintian >/dev/null 2>&1; then
-  lintian --fail-on error "$deb" || fail "lintian reports errors"
-else
-  echo "SKIP lintian: not installed here (scripts/package installs it and runs it)"
-fi
+metainfo="$tmp/root/usr/share/metainfo/$id.metainfo.xml"
+copyright="$tmp/root/usr/share/doc/glintrow/copyright"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "the AppStream data does not give the licence"
+grep -q '^License: GPL-3+$' "$copyright" || fail "the copyright file does not give the licence"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$copyright" ||
+  fail "the copyright file is not in the machine-readable format"
+if grep -il 'example\.org' "$metainfo" "$copyright"; then fail "a placeholder address"; fi
+grep -q 'over the network' "$metainfo" || fail "the AppStream data does not mention network play"
+grep -q '<control>gamepad</control>' "$metainfo" || fail "the AppStream data does not name gamepads"
+for shot in game network; do
+  file="$tmp/root$data/screenshots/$shot.png"
+  # A PNG, and no blank: a game picture has many colours.
+  [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "$shot.png is not a PNG"
+  [ "$(wc -c <"$file")" -gt 20000 ] || fail "$shot.png is too small to show a game"
+done
+zcat "$tmp/root/usr/share/man/man6/glintrow.6.gz" | grep -q 'UDP port 24610' ||
+  fail "the manual page does not describe network play"
+grep -q 'UDP port 24610' "$tmp/root$data/support.html" || fail "the help page does not describe network play"
+
 echo "PASS"

@@ -8,14 +8,13 @@
 set -eu
 source_dir=${1:-build/game}
 seconds=${2:-20}
-display=:${GLINTROW_MEASURE_DISPLAY:-59}
 out=${GLINTROW_MEASURE_OUT:-/tmp/glintrow-audio-check}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$source_dir" && pwd)
 
 mkdir -p "$out"
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb
 game_pid=
 copy=
 cleanup() {
@@ -24,8 +23,6 @@ cleanup() {
   [ -n "$copy" ] && rm -rf "$copy" || true
 }
 trap cleanup EXIT
-sleep 1
-export DISPLAY="$display"
 
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }

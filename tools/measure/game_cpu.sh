@@ -6,13 +6,10 @@
 set -eu
 game=${1:-build/game/glintrow}
 seconds=${2:-30}
-display=:${GLINTROW_MEASURE_DISPLAY:-58}
 
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $game_pid $xvfb 2>/dev/null || true' EXIT
-sleep 1
-export DISPLAY="$display"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb
+trap 'kill ${game_pid:-} $xvfb 2>/dev/null || true' EXIT
 "$game" >/dev/null 2>&1 &
 game_pid=$!
 sleep 2

@@ -9,14 +9,11 @@
 set -eu
 game=${1:-build/game/glintrow}
 out=${2:-two_keys}
-display=:${GLINTROW_MEASURE_DISPLAY:-59}
 mkdir -p "$out"
 
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'xdotool keyup Right d 2>/dev/null || true; kill $game_pid $xvfb 2>/dev/null || true' EXIT
-sleep 1
-export DISPLAY="$display"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb
+trap 'xdotool keyup Right d 2>/dev/null || true; kill ${game_pid:-} $xvfb 2>/dev/null || true' EXIT
 "$game" >/dev/null 2>&1 &
 game_pid=$!
 sleep 2
@@ -34,7 +31,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null
 
 now() { date +%s%3N; }
 # Films the two wells from before the keys go down until well after the pairs arrive.
-python3 "$(dirname "$0")/film.py" "$display" 300 150 420 460 1500 "$out" &
+python3 "$(dirname "$0")/film.py" "$DISPLAY" 300 150 420 460 1500 "$out" &
 camera=$!
 while [ ! -e "$out/filming" ]; do sleep 0.05; done
 sleep 0.2

@@ -8,16 +8,13 @@
 set -eu
 build=${1:-build}
 out=${2:-virtual_pad}
-display=:${GLINTROW_MEASURE_DISPLAY:-60}
 mkdir -p "$out"
 
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-trap 'exec 3>&- ; kill $game_pid $xvfb 2>/dev/null || true; rm -f "$fifo"' EXIT
-sleep 1
-export DISPLAY="$display"
+trap 'exec 3>&- ; kill ${game_pid:-} $xvfb 2>/dev/null || true; rm -f "$fifo"' EXIT
 "$build/tools/glintrow-virtual-pad" <"$fifo" >"$out/pad.log" 2>&1 &
 game_pid=$!
 exec 3>"$fifo"
