@@ -42,7 +42,7 @@ struct SideResult {
   std::string failure;   // from the check
   std::string setupError;
   int inputDelay = 0;
-  int roundTripMs = 0;
+  int roundTripMs = -1;  // -1: not measured
   Traffic traffic;
   double seconds = 0;    // wall time of the game
   double cpuSeconds = 0; // the thread's CPU time for the game
