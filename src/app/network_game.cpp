@@ -24,6 +24,7 @@
 #include "app/paths.h"
 #include "engine/game.h"
 #include "net/session.h"
+#include "store/kept_files.h"
 
 namespace glintrow {
 namespace {
@@ -195,7 +196,15 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   config.startLevel = choice.startLevel;
   if (choice.quietLimitMs > 0) config.quietLimitMs = choice.quietLimitMs;
   const std::string settings = SettingsPath();
-  config.dumpFolder = settings.empty() ? std::string(".") : FolderOf(settings);
+  // Beside the settings, through the same careful writer; only the newest few stay.
+  const std::string folder = settings.empty() ? std::string(".") : FolderOf(settings);
+  config.writeDump = [folder](const std::string& name, const std::string& text) -> std::string {
+    try {
+      return WriteKeptFile(folder, name, text, net::DumpFilePrefix, net::DumpFileSuffix, net::KeptDumpFiles).string();
+    } catch (const std::exception&) {
+      return {};  // the game ends with its message all the same; the file is a help, not a need
+    }
+  };
   auto session = std::make_unique<net::Session>(config);
 
   // Whatever way this ends (an error thrown inside the game included), nothing of

@@ -30,7 +30,8 @@ struct PairOptions {
   bool recordHashes = true;
   // The waits take real time, as in a window: for measuring load and traffic.
   bool paced = false;
-  std::string dumpFolder = ".";
+  // As SessionConfig::writeDump, for both sides.
+  std::function<std::string(const std::string& name, const std::string& text)> writeDump;
   int setupTimeoutMs = 20000;
   int quietLimitMs = QuietLimitMs;
 };

@@ -2,18 +2,14 @@
 
 #include <enet/enet.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <mutex>
 
 #include "engine/game.h"
 #include "state_hash.h"
-#include "store/inifile.h"
 
 #ifndef GLINTROW_VERSION
 #define GLINTROW_VERSION "0"
@@ -32,9 +28,6 @@ constexpr int MaxEventsPerService = 256;
 // step; the window goes on answering meanwhile.
 constexpr int DumpWaitMs = 3000;
 constexpr int CloseWaitMs = 500;
-// Out-of-step files kept in the folder, the newest; older ones go.
-constexpr int KeptDumps = 4;
-const char* const DumpPrefix = "glintrow-out-of-step-";
 // Why a host closes a connection, in ENet's disconnect data: a joiner can tell
 // "the game is taken" from a lost link.
 constexpr enet_uint32 ByeBusy = 1;
@@ -481,33 +474,6 @@ void Session::OnStateDump(const StateDump& dump) {
   OutOfStep(dump.tick);
 }
 
-namespace {
-
-// Only the newest few out-of-step files stay: a peer that keeps reporting wrong
-// states must not fill the folder.
-void PruneDumps(const std::filesystem::path& folder) {
-  struct Found {
-    std::int64_t mtime;
-    std::string name;
-  };
-  std::vector<Found> found;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(DumpPrefix) || !name.ends_with(".txt")) continue;
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) != 0) continue;
-    found.push_back({static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, name});
-  }
-  if (found.size() <= static_cast<std::size_t>(KeptDumps)) return;
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.mtime != b.mtime ? a.mtime > b.mtime : a.name > b.name;
-  });
-  for (std::size_t i = KeptDumps; i < found.size(); ++i) std::filesystem::remove(folder / found[i].name, ec);
-}
-
-}  // namespace
-
 void Session::WriteDump() {
   // The name is made here from the clock and numbers only; nothing from the
   // network reaches it.
@@ -515,20 +481,14 @@ void Session::WriteDump() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S-", &local);
-  const std::filesystem::path folder = config_.dumpFolder.empty() ? std::string(".") : config_.dumpFolder;
-  const std::filesystem::path path = folder / (std::string(DumpPrefix) + stamp + (config_.host ? "host" : "join") +
-                                               "-tick" + std::to_string(outOfStepTick_) + ".txt");
+  if (!config_.writeDump) return;
+  const std::string name = std::string(DumpFilePrefix) + stamp + (config_.host ? "host" : "join") + "-tick" +
+                           std::to_string(outOfStepTick_) + DumpFileSuffix;
   const std::string text = "The games went out of step at tick " + std::to_string(outOfStepTick_) + ".\n\n" +
                            "== This side (" + config_.name + ", player " + std::to_string(LocalPlayer() + 1) + ")\n" +
                            localDump_ + "\n== The other side (" + Who() + ")\n" +
                            (remoteDumpIn_ ? remoteDump_ : std::string("(it did not arrive)\n"));
-  try {
-    WriteWholeFile(path, text);
-    dumpPath_ = path.string();
-  } catch (const StoreError&) {
-    return;  // the game ends with its message all the same; the file is a help, not a need
-  }
-  PruneDumps(folder);
+  dumpPath_ = config_.writeDump(name, text);
 }
 
 void Session::Refuse(const std::string& why) {

@@ -38,6 +38,11 @@ inline constexpr int GreetLimitMs = 3000;
 inline constexpr int HostPeerSlots = 8;
 // Pause changes go out at most this often; a burst of them travels as where it ended.
 inline constexpr int PauseGapMs = 100;
+// The out-of-step files' names: prefix, date and time, side and tick, suffix.
+inline constexpr const char* DumpFilePrefix = "glintrow-out-of-step-";
+inline constexpr const char* DumpFileSuffix = ".txt";
+// How many of them a folder keeps: the newest.
+inline constexpr int KeptDumpFiles = 4;
 // Either side sends at least this often, so a paused game does not look quiet.
 inline constexpr int KeepAliveMs = 1000;
 // More messages than this in one second, besides keys and hashes, is a flood.
@@ -58,8 +63,10 @@ struct SessionConfig {
   int tickMs = 32;
   // Host only: a fixed input delay in ticks instead of one chosen from the round trip.
   int fixedInputDelay = 0;
-  // Where the file is written when the two games went out of step.
-  std::string dumpFolder = ".";
+  // Writes the file that records both states when the two games went out of step,
+  // under the name given (made from the clock and numbers only), and answers the
+  // path written, or "" when it could not be written. Unset: no file.
+  std::function<std::string(const std::string& name, const std::string& text)> writeDump;
   // How long a joining side tries to reach the host.
   int connectTimeoutMs = 10000;
   // How long a link may bring nothing before it counts as lost.

@@ -13,6 +13,7 @@
 #include "engine/random.h"
 #include "net/loopback.h"
 #include "net/session.h"
+#include "store/kept_files.h"
 #include "support/relay.h"
 
 namespace glintrow::net {
@@ -89,7 +90,9 @@ TEST(Lockstep, DifferentStatesEndBothGamesAndWriteBothStates) {
   PairOptions options;
   options.seed = 3;
   options.tickLimit = 400;
-  options.dumpFolder = folder.string();
+  options.writeDump = [&](const std::string& name, const std::string& text) {
+    return WriteKeptFile(folder, name, text, DumpFilePrefix, DumpFileSuffix, KeptDumpFiles).string();
+  };
   // The joiner's game alone takes a wrong turn at tick 40.
   options.check = [](int side, Game& game) -> std::string {
     if (side == 1 && game.State().TickCounter == 40) game.State().Score[0] += 1;
@@ -407,7 +410,9 @@ TEST(Session, AWrongStateHashWithNoStateToFollowEndsTheGameWithoutHoldingItStill
   config.name = "Ann";
   config.version = "2.0";
   config.fixedInputDelay = 3;
-  config.dumpFolder = folder.string();
+  config.writeDump = [&](const std::string& name, const std::string& text) {
+    return WriteKeptFile(folder, name, text, DumpFilePrefix, DumpFileSuffix, KeptDumpFiles).string();
+  };
   Session host(config);
   ASSERT_TRUE(host.Open());
 
