@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -108,11 +109,12 @@ void Report(const char* what, const net::PairResult& r, double localShare) {
     const double share = s.cpuSeconds / s.seconds;
     std::printf("%s, %s: %lld ticks in %.2f s (%.1f ticks/s); CPU %.3f %% of a core, %+.3f %% over local; "
                 "sent %.0f B/s in %.1f datagrams/s, received %.0f B/s; input delay %d ticks (%d ms at 32 ms a "
-                "tick), measured round trip %d ms\n",
+                "tick), measured round trip %s\n",
                 what, side == 0 ? "host" : "joiner", static_cast<long long>(s.ticks), s.seconds, s.ticks / s.seconds,
                 100 * share, 100 * (share - localShare), s.traffic.bytesSent / s.seconds,
                 s.traffic.packetsSent / s.seconds, s.traffic.bytesReceived / s.seconds, s.inputDelay,
-                s.inputDelay * 32, s.roundTripMs);
+                s.inputDelay * 32,
+                s.roundTripMs < 0 ? "not known" : (std::to_string(s.roundTripMs) + " ms").c_str());
   }
 }
 

@@ -7,6 +7,9 @@ namespace glintrow {
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color) {
   auto* label = new QLabel(text, parent);
+  // Labels show names typed by players here and elsewhere, and text from files:
+  // never read as markup (which could also load pictures from the disk).
+  label->setTextFormat(Qt::PlainText);
   label->setFont(font);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color);

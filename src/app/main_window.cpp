@@ -244,6 +244,8 @@ void TfrmMain::BuildMenu() {
   Start1 = AddItem(Game1, QStringLiteral("Start"), Qt::Key_F2);
   Stop1 = AddItem(Game1, QStringLiteral("Stop"), Qt::Key_F3);
   Pause1 = AddItem(Game1, QStringLiteral("Pause"), Qt::Key_F4, true, false);
+  // A held F4 pauses once, as a held Esc does; its repeats would flip it back and forth.
+  Pause1->setAutoRepeat(false);
   Game1->addSeparator();
   Top101 = AddItem(Game1, QStringLiteral("Top 10 Players..."));
   Game1->addSeparator();
@@ -719,6 +721,8 @@ void TfrmMain::MediaPlayer1Notify(bool naturalEnd) {
 
 std::optional<TGameSetup> TfrmMain::ShowStartDialog() {
   if (quitting_) return std::nullopt;
+  // A network game ends for both players: asked first.
+  if (network_ && !network_->ConfirmLeave()) return std::nullopt;
   startGameDialog().exec();
   Reactivate();
   // The window may have been closed while the dialog was up; Start then starts no

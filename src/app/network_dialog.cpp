@@ -52,6 +52,7 @@ QString DefaultName() {
 
 void Warn(QWidget* parent, const QString& message) {
   QMessageBox box(QMessageBox::Warning, kAppTitle, message, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
   box.exec();
   parent->activateWindow();
 }
@@ -140,13 +141,18 @@ void TfrmNetworkGame::btnStartClick() {
 }
 
 TfrmNetworkWait::TfrmNetworkWait(const QImage& tile, QWidget* parent)
-    : BackdropDialog(parent, QStringLiteral("Network Game"), QSize(320, 132), &tile,
+    : BackdropDialog(parent, QStringLiteral("Network Game"), QSize(360, 196), &tile,
                      Placement::OnOwner) {
   AddShadowCaption(this, QStringLiteral("Waiting for the other player..."), {24, 14},
                    PixelFont(kComicFont, 20), kRed);
+  // The host's addresses can take more than one line.
   lbDetail = MakeLabel(this, QString(), PixelFont(kComicFont, 13, true), kLime);
-  lbDetail->setGeometry(24, 52, 272, 20);
-  btnCancel = MakeDialogButton(this, QStringLiteral("&Cancel"), QRect(122, 92, 75, 25), kRed);
+  lbDetail->setGeometry(24, 50, 312, 58);
+  lbDetail->setWordWrap(true);
+  lbNotice = MakeLabel(this, QString(), PixelFont(kComicFont, 13, true), kAqua);
+  lbNotice->setGeometry(24, 110, 312, 40);
+  lbNotice->setWordWrap(true);
+  btnCancel = MakeDialogButton(this, QStringLiteral("&Cancel"), QRect(142, 158, 75, 25), kRed);
   connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
   // Often enough to notice the other player at once, rarely enough to cost nothing.
   poller_.setInterval(20);
@@ -158,6 +164,7 @@ TfrmNetworkWait::TfrmNetworkWait(const QImage& tile, QWidget* parent)
 bool TfrmNetworkWait::Wait(const QString& detail, std::function<bool()> poll,
                            std::function<void()> cancel) {
   lbDetail->setText(detail);
+  lbNotice->clear();
   poll_ = std::move(poll);
   cancel_ = std::move(cancel);
   if (poll_()) return true;

@@ -31,6 +31,9 @@ struct NetworkChoice {
   std::uint64_t seed = 0;
   // Host: the address to listen on; empty listens on every address.
   std::string listenAddress;
+  // From code only: how long the other side may be silent before the game ends
+  // (0: the usual limit).
+  int quietLimitMs = 0;
 };
 
 inline const QString kBadPortMessage = QStringLiteral("Please enter a port number from 1 to 65535.");
@@ -81,6 +84,8 @@ class TfrmNetworkWait : public BackdropDialog {
   bool Wait(const QString& detail, std::function<bool()> poll, std::function<void()> cancel);
 
   QLabel* lbDetail;
+  // What became of someone who tried to join and could not; empty when nothing did.
+  QLabel* lbNotice;
   QPushButton* btnCancel;
 
  protected:

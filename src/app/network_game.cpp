@@ -5,17 +5,26 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
 #include <QSocketNotifier>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
 #include <chrono>
 
 #include "app/controls.h"
 #include "app/desktop.h"
+#include "app/dialog_base.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/paths.h"
 #include "engine/game.h"
 #include "net/session.h"
+#include "store/kept_files.h"
 
 namespace glintrow {
 namespace {
@@ -25,6 +34,8 @@ namespace {
 constexpr int kPulseMs = 50;
 // Room left on either side of a text inside a well.
 constexpr int kWellMargin = 6;
+// A silence shorter than this is a hiccup, not worth a word.
+constexpr int kStallShownAfterMs = 500;
 
 const QString kPaused = QStringLiteral("Paused");
 
@@ -32,6 +43,25 @@ std::string FolderOf(const std::string& file) {
   const auto slash = file.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+// Where a friend can reach a game hosted here: the address it listens on, or every
+// IPv4 address of this computer's working network connections.
+QStringList JoinAddresses(const std::string& listen) {
+  if (!listen.empty() && listen != "0.0.0.0") return {QString::fromStdString(listen)};
+  QStringList found;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return found;
+  for (const ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+    if (!(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
+    char text[INET_ADDRSTRLEN] = "";
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) && !found.contains(QString::fromLatin1(text)))
+      found << QString::fromLatin1(text);
+  }
+  ::freeifaddrs(list);
+  return found;
 }
 
 // Sets both copies of a shadowed caption and centres them across `width`.
@@ -46,6 +76,21 @@ void SetCaption(QLabel* label, QLabel* shadow, const QString& text, int width, i
   label->move(left, top);
   shadow->move(left + 2, top + 2);
 }
+
+// Dims a well while the game waits for a silent other side.
+class StallCover : public QWidget {
+ public:
+  StallCover(QWidget* parent, const QRect& geometry) : QWidget(parent) {
+    setGeometry(geometry);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 140));
+  }
+};
 
 }  // namespace
 
@@ -75,6 +120,17 @@ NetworkGame::NetworkGame(TfrmMain& window, const QImage& tile)
     names_[p] = MakeLabel(panel, QString(), font, kAqua);
     nameShadows_[p]->hide();
     names_[p]->hide();
+
+    const QRect well = window.pbWindow[p]->geometry();
+    auto* cover = new StallCover(panel, well);
+    stallCovers_[p] = cover;
+    stallShadows_[p] = MakeLabel(cover, QString(), font, Qt::black);
+    stallLabels_[p] = MakeLabel(cover, QString(), font, kAqua);
+    leaveButtons_[p] = MakeDialogButton(cover, QStringLiteral("&Leave"),
+                                        QRect((well.width() - 75) / 2, well.height() / 2 + 20, 75, 25), kRed);
+    // Clicked, it must not keep the keyboard: the arrows belong to the game.
+    leaveButtons_[p]->setFocusPolicy(Qt::NoFocus);
+    connect(leaveButtons_[p], &QPushButton::clicked, this, [this] { RunGuarded(&window_, [this] { Leave(); }); });
   }
 }
 
@@ -87,6 +143,7 @@ std::uint16_t NetworkGame::ListeningPort() const {
 // ---- The command and the game ----------------------------------------------------------
 
 void NetworkGame::Command() {
+  if (!ConfirmLeave()) return;
   const int result = dialog_->exec();
   if (!window_.Quitting()) {
     window_.activateWindow();
@@ -137,8 +194,17 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
                                        std::chrono::system_clock::now().time_since_epoch().count());
   config.difficulty = choice.difficulty;
   config.startLevel = choice.startLevel;
+  if (choice.quietLimitMs > 0) config.quietLimitMs = choice.quietLimitMs;
   const std::string settings = SettingsPath();
-  config.dumpFolder = settings.empty() ? std::string(".") : FolderOf(settings);
+  // Beside the settings, through the same careful writer; only the newest few stay.
+  const std::string folder = settings.empty() ? std::string(".") : FolderOf(settings);
+  config.writeDump = [folder](const std::string& name, const std::string& text) -> std::string {
+    try {
+      return WriteKeptFile(folder, name, text, net::DumpFilePrefix, net::DumpFileSuffix, net::KeptDumpFiles).string();
+    } catch (const std::exception&) {
+      return {};  // the game ends with its message all the same; the file is a help, not a need
+    }
+  };
   auto session = std::make_unique<net::Session>(config);
 
   // Whatever way this ends (an error thrown inside the game included), nothing of
@@ -162,15 +228,23 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Service(); });
   pulse_.start();
 
-  const QString detail =
+  QString detail =
       choice.host
           ? QStringLiteral("Your game is open on port %1.").arg(session->BoundPort())
           : QStringLiteral("Calling %1, port %2.")
                 .arg(QString::fromStdString(choice.address))
                 .arg(choice.port);
+  if (choice.host) {
+    const QStringList addresses = JoinAddresses(config.address);
+    if (!addresses.isEmpty())
+      detail += QStringLiteral(" A friend joins at %1.").arg(addresses.join(QStringLiteral(" or ")));
+  }
   const bool waited = wait_->Wait(
       detail,
       [this] {
+        // Someone who knocked and could not join is named; the wait goes on.
+        const QString notice = QString::fromStdString(session_->Notice());
+        if (wait_->lbNotice->text() != notice) wait_->lbNotice->setText(notice);
         return window_.Quitting() || session_->Ended() || session_->phase() == net::Phase::Ready;
       },
       [this] { session_->Cancel(); });
@@ -189,6 +263,7 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   net::PrepareGame(game, session->Setup());
   active_ = true;
   pausedByPeer_ = false;
+  pausedByBox_ = false;
   sharedPause_ = false;
   window_.lbPlayer[0]->hide();
   window_.lbPlayer[1]->hide();
@@ -215,22 +290,25 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
 }
 
 void NetworkGame::Finish() {
-  // A pause the other side made ends with the game; one made here stays.
-  if (pausedByPeer_ && window_.PauseChecked()) {
+  // A pause the other side or a box made ends with the game; one made here stays.
+  if ((pausedByPeer_ || pausedByBox_) && window_.PauseChecked()) {
     applyingPeerPause_ = true;
     window_.SetPauseChecked(false);
     applyingPeerPause_ = false;
   }
   pausedByPeer_ = false;
+  pausedByBox_ = false;
   sharedPause_ = false;
   pauseSync_.stop();
   SetPauseCaption(kPaused);
+  FollowStall();
 }
 
 void NetworkGame::ShowMessage(const std::string& text) {
   if (text.empty() || window_.Quitting()) return;
   QMessageBox box(QMessageBox::Information, kAppTitle, QString::fromStdString(text),
                   QMessageBox::Ok, &window_);
+  box.setTextFormat(Qt::PlainText);  // it may carry the other player's name
   box.exec();
   if (!window_.Quitting()) {
     window_.activateWindow();
@@ -244,6 +322,7 @@ void NetworkGame::Service() {
   if (!session_) return;
   session_->Service(0);
   if (!session_) return;
+  FollowStall();
   bool paused = false;
   // Taken only in the game: a pause that comes first waits for it.
   if (active_ && session_->TakePeerPause(paused) && paused != window_.PauseChecked()) {
@@ -264,11 +343,37 @@ void NetworkGame::Service() {
 
 void NetworkGame::BeginTick() {
   if (!active_ || !session_) return;
-  const bool goOn = session_->BeginTick(window_.game(), [this] {
+  const bool goOn = session_ && session_->BeginTick(window_.game(), [this] {
     // Sleeps on the event queue; the link's socket and the pulse wake it.
     if (!window_.Quitting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   });
+  FollowStall();
   if (!goOn) window_.game().EndNow();
+}
+
+void NetworkGame::FollowStall() {
+  const bool show = active_ && session_ && !session_->Ended() && session_->HeldForMs() >= kStallShownAfterMs;
+  for (int p = 0; p < 2; ++p) {
+    QWidget* cover = stallCovers_[p];
+    if (show == cover->isVisible()) continue;
+    if (show) {
+      const QString text = QStringLiteral("Waiting for %1...").arg(QString::fromStdString(session_->PeerName()));
+      SetCaption(stallLabels_[p], stallShadows_[p], text, cover->width(), cover->height() / 2 - 24);
+      cover->show();
+      cover->raise();
+    } else {
+      cover->hide();
+    }
+  }
+}
+
+void NetworkGame::Leave() {
+  if (!active_ || !session_) return;
+  active_ = false;
+  session_->SendQuit();
+  Finish();
+  FollowStall();
+  window_.game().Stop1Click();
 }
 
 std::uint64_t NetworkGame::GarbageSeed() { return session_ ? session_->NextGarbageSeed() : 0; }
@@ -286,10 +391,12 @@ void NetworkGame::BoxOpened() {
   const Game& game = window_.game();
   if (!game.Running() || game.AnyGameOver()) return;
   window_.SetPauseChecked(true);
+  pausedByBox_ = true;
 }
 
 void NetworkGame::PauseToggled(bool paused) {
   if (!active_ || !session_ || applyingPeerPause_) return;
+  pausedByBox_ = false;
   // The cover shows at once, with this player's name on it.
   if (paused) SetPauseCaption(QStringLiteral("Paused by %1").arg(QString::fromStdString(session_->LocalName())));
   pauseSync_.start();
@@ -362,9 +469,28 @@ void NetworkGame::LocalStop() {
 }
 
 void NetworkGame::LocalNewGame() {
-  if (!active_ || !session_) return;
-  LocalStop();
+  if (active_ && session_) {
+    LocalStop();
+    // The local game starts running, whoever paused the network game.
+    if (window_.PauseChecked()) window_.SetPauseChecked(false);
+  }
   ShowNames(false);
+}
+
+bool NetworkGame::ConfirmLeave() {
+  if (!active_ || !session_ || window_.Quitting()) return true;
+  QMessageBox box(QMessageBox::Question, kAppTitle,
+                  QStringLiteral("Leave the network game with %1?").arg(QString::fromStdString(session_->PeerName())),
+                  QMessageBox::Yes | QMessageBox::No, &window_);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  const bool leave = box.exec() == QMessageBox::Yes;
+  if (!window_.Quitting()) {
+    window_.activateWindow();
+    window_.setFocus(Qt::ActiveWindowFocusReason);
+  }
+  // The game may have ended while the question was up.
+  return leave || !active_;
 }
 
 void NetworkGame::WindowClosing() {

@@ -17,6 +17,7 @@
 #include "app/network_dialog.h"
 
 class QLabel;
+class QPushButton;
 class QSocketNotifier;
 
 namespace glintrow {
@@ -51,6 +52,10 @@ class NetworkGame : public QObject {
   const std::string& LastEndText() const { return lastEndText_; }
   // The players' names over the left and the right well.
   const std::array<QLabel*, 2>& NameLabels() const { return names_; }
+  // "Waiting for <name>..." over each well while the other side is silent, and
+  // the button that leaves the game from there.
+  const std::array<QWidget*, 2>& StallCovers() const { return stallCovers_; }
+  QPushButton* LeaveButton(int p) const { return leaveButtons_[p]; }
 
   // ---- Hooks of the window ----
   // At the start of each tick.
@@ -62,7 +67,14 @@ class NetworkGame : public QObject {
   // The player stopped the game, started another one, or closed the window: the
   // other side is told and the link closes.
   void LocalStop();
+  // A local game is about to start: a network game still running ends, and what
+  // the last one left over the wells goes.
   void LocalNewGame();
+  // Asked before a command that would end a running network game; true when there
+  // is none, or the player agrees to leave it.
+  bool ConfirmLeave();
+  // The player gave up on a silent other side: this side leaves the game.
+  void Leave();
   void WindowClosing();
   // A box opened on this side. It holds this side's game still until it closes, so
   // both sides pause, as if the player had paused first.
@@ -79,6 +91,7 @@ class NetworkGame : public QObject {
   void Finish();
   void ShowMessage(const std::string& text);
   void StartPending();
+  void FollowStall();
 
   TfrmMain& window_;
   TfrmNetworkGame* dialog_ = nullptr;
@@ -89,12 +102,17 @@ class NetworkGame : public QObject {
   bool active_ = false;
   bool applyingPeerPause_ = false;
   bool pausedByPeer_ = false;
+  bool pausedByBox_ = false;
   bool sharedPause_ = false;  // the pause both sides last agreed on
   QTimer pauseSync_;
   bool closing_ = false;
   std::optional<NetworkChoice> pending_;
   std::array<QLabel*, 2> names_{};
   std::array<QLabel*, 2> nameShadows_{};
+  std::array<QWidget*, 2> stallCovers_{};
+  std::array<QLabel*, 2> stallLabels_{};
+  std::array<QLabel*, 2> stallShadows_{};
+  std::array<QPushButton*, 2> leaveButtons_{};
   std::string lastEndText_;
 };
 

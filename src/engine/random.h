@@ -19,7 +19,8 @@ inline std::uint64_t Mix64(std::uint64_t x) {
 
 class Random {
  public:
-  explicit Random(std::uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
+  Random() : Random(0x853c49e6748fea9bULL) {}
+  explicit Random(std::uint64_t seed) { Seed(seed); }
 
   void Seed(std::uint64_t seed) {
     state_ = 0;

@@ -116,7 +116,7 @@ PairResult PlayPair(const PairOptions& options) {
   hostConfig.difficulty = options.difficulty;
   hostConfig.startLevel = options.startLevel;
   hostConfig.fixedInputDelay = options.fixedInputDelay;
-  hostConfig.dumpFolder = options.dumpFolder;
+  hostConfig.writeDump = options.writeDump;
   hostConfig.quietLimitMs = options.quietLimitMs;
   Session hostSession(hostConfig);
   if (!hostSession.Open()) {
@@ -128,7 +128,7 @@ PairResult PlayPair(const PairOptions& options) {
   joinConfig.address = "127.0.0.1";
   joinConfig.port = options.route ? options.route(hostSession.BoundPort()) : hostSession.BoundPort();
   joinConfig.name = "Right";
-  joinConfig.dumpFolder = options.dumpFolder;
+  joinConfig.writeDump = options.writeDump;
   joinConfig.quietLimitMs = options.quietLimitMs;
   Session joinSession(joinConfig);
   if (!joinSession.Open()) {

@@ -30,7 +30,8 @@ struct PairOptions {
   bool recordHashes = true;
   // The waits take real time, as in a window: for measuring load and traffic.
   bool paced = false;
-  std::string dumpFolder = ".";
+  // As SessionConfig::writeDump, for both sides.
+  std::function<std::string(const std::string& name, const std::string& text)> writeDump;
   int setupTimeoutMs = 20000;
   int quietLimitMs = QuietLimitMs;
 };
@@ -42,7 +43,7 @@ struct SideResult {
   std::string failure;   // from the check
   std::string setupError;
   int inputDelay = 0;
-  int roundTripMs = 0;
+  int roundTripMs = -1;  // -1: not measured
   Traffic traffic;
   double seconds = 0;    // wall time of the game
   double cpuSeconds = 0; // the thread's CPU time for the game

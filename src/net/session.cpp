@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <ctime>
 #include <mutex>
 
 #include "engine/game.h"
@@ -24,9 +24,14 @@ constexpr std::size_t MaxPressed = 32;
 constexpr int PingsToMeasure = 5;
 // Events handled in one Service call, so a flood cannot keep it busy.
 constexpr int MaxEventsPerService = 256;
-// How long a side waits for the other side's state after the games went out of step.
+// How long a side waits for the other side's state after the games went out of
+// step; the window goes on answering meanwhile.
 constexpr int DumpWaitMs = 3000;
 constexpr int CloseWaitMs = 500;
+// Why a host closes a connection, in ENet's disconnect data: a joiner can tell
+// "the game is taken" from a lost link.
+constexpr enet_uint32 ByeBusy = 1;
+constexpr enet_uint32 ByeRefused = 2;
 
 bool EnetReady() {
   static std::once_flag once;
@@ -65,7 +70,7 @@ bool Session::Open() {
       phase_ = Phase::Closed;
       return false;
     }
-    enet_ = enet_host_create(&address, 1, 1, 0, 0);
+    enet_ = enet_host_create(&address, HostPeerSlots, 1, 0, 0);
     if (!enet_) {
       End("Port " + std::to_string(config_.port) + " cannot be used; it may be in use by another program.");
       phase_ = Phase::Closed;
@@ -129,7 +134,10 @@ void Session::Service(int timeoutMs) {
         OnConnected(event.peer);
         break;
       case ENET_EVENT_TYPE_RECEIVE:
-        if (event.peer == peer_ && phase_ != Phase::Ended) Handle(event.packet->data, event.packet->dataLength);
+        if (event.peer == peer_ && phase_ != Phase::Ended)
+          Handle(event.packet->data, event.packet->dataLength);
+        else if (config_.host && phase_ != Phase::Ended)
+          OnVisitor(event.peer, event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
         break;
       case ENET_EVENT_TYPE_DISCONNECT:
@@ -138,18 +146,27 @@ void Session::Service(int timeoutMs) {
           peerGone_ = true;
           // Before the game the link is all there is; in it, the keys already in
           // may still carry this side to the same end, so that is decided by BeginTick.
-          if (phase_ == Phase::Waiting && !config_.host)
+          if (!config_.host && event.data == ByeBusy && phase_ != Phase::Playing)
+            End(WhoCapitalised() + " is already playing a game.");
+          else if (phase_ == Phase::Waiting && !config_.host)
             End("The host at " + config_.address + " port " + std::to_string(config_.port) +
                 " could not be reached.");
           else if (phase_ == Phase::Greeting || phase_ == Phase::Ready)
             End("The connection to " + Who() + " was lost.");
+        } else {
+          std::erase_if(visitors_, [&](const Visitor& v) { return v.peer == event.peer; });
         }
         break;
       case ENET_EVENT_TYPE_NONE:
         break;
     }
   }
+  if (config_.host && phase_ != Phase::Ended && phase_ != Phase::Closed) DropLateVisitors();
+  if (outOfStep_ && phase_ == Phase::Playing &&
+      (remoteDumpIn_ || !peer_ || peerGone_ || MsSince(outOfStepAt_) >= DumpWaitMs))
+    SettleOutOfStep();
   if (phase_ == Phase::Ended || phase_ == Phase::Closed) return;
+  FlushPause();
 
   if (phase_ == Phase::Waiting && !config_.host && MsSince(opened_) > config_.connectTimeoutMs) {
     End("The host at " + config_.address + " port " + std::to_string(config_.port) +
@@ -172,17 +189,91 @@ void Session::Service(int timeoutMs) {
 }
 
 void Session::OnConnected(ENetPeer* peer) {
-  if (phase_ != Phase::Waiting || (peer_ && peer != peer_)) {
-    enet_peer_disconnect_now(peer, 0);
+  if (!config_.host) {
+    if (phase_ != Phase::Waiting || peer != peer_) {
+      enet_peer_disconnect_now(peer, 0);
+      return;
+    }
+    // ENet gives up on a peer that acknowledges nothing for this long.
+    enet_peer_timeout(peer_, 0, static_cast<enet_uint32>(config_.quietLimitMs / 2),
+                      static_cast<enet_uint32>(config_.quietLimitMs));
+    phase_ = Phase::Greeting;
+    lastReceived_ = Clock::now();
+    Send(Hello{ProtocolVersion, config_.version, config_.name});
     return;
   }
+  // The host: whoever knocks is a visitor until it greets as a player of the same
+  // version, and the first such becomes the opponent. Until then nothing it does
+  // ends the wait; the greeting limit sees to one that says nothing.
+  if (std::none_of(visitors_.begin(), visitors_.end(), [&](const Visitor& v) { return v.peer == peer; }))
+    visitors_.push_back({peer, Clock::now()});
+  SendTo(peer, Hello{ProtocolVersion, config_.version, config_.name});
+  // Taken already: told at once, with this player's name, and let go.
+  if (phase_ != Phase::Waiting) enet_peer_disconnect_later(peer, ByeBusy);
+}
+
+void Session::OnVisitor(ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
+  const auto known = std::find_if(visitors_.begin(), visitors_.end(), [&](const Visitor& v) { return v.peer == peer; });
+  if (known == visitors_.end() || peer->state != ENET_PEER_STATE_CONNECTED) return;  // on its way out
+  const Decoded decoded = Decode(data, size);
+  const Hello* hello = decoded.message ? std::get_if<Hello>(&*decoded.message) : nullptr;
+  if (!hello) {
+    // Not a player of this game, or not one that follows its rules: dropped, and
+    // the host goes on waiting.
+    visitors_.erase(known);
+    enet_peer_disconnect_now(peer, ByeRefused);
+    return;
+  }
+  if (phase_ != Phase::Waiting) {
+    enet_peer_disconnect_later(peer, ByeBusy);
+    return;
+  }
+  if (hello->protocol != ProtocolVersion || hello->version != config_.version) {
+    // It reads our version from our greeting and says so on its side; here the
+    // wait goes on, with a word on why nobody came.
+    notice_ = hello->name + " tried to join with Glintrow " + hello->version + "; both players need the same version (" +
+              config_.version + ").";
+    visitors_.erase(known);
+    enet_peer_disconnect_later(peer, ByeRefused);
+    return;
+  }
+  visitors_.erase(known);
+  Choose(peer, *hello);
+}
+
+void Session::Choose(ENetPeer* peer, const Hello& hello) {
   peer_ = peer;
-  // ENet gives up on a peer that acknowledges nothing for this long.
   enet_peer_timeout(peer_, 0, static_cast<enet_uint32>(config_.quietLimitMs / 2),
                     static_cast<enet_uint32>(config_.quietLimitMs));
   phase_ = Phase::Greeting;
-  lastReceived_ = Clock::now();
-  Send(Hello{ProtocolVersion, config_.version, config_.name});
+  lastReceived_ = floodWindow_ = Clock::now();
+  floodCount_ = 1;
+  OnHello(hello);
+}
+
+void Session::DropLateVisitors() {
+  // Every slot in use that is not the opponent counts, half-open ones included: a
+  // single forged knock never becomes an event, yet it holds a slot until dropped.
+  for (std::size_t i = 0; i < enet_->peerCount; ++i) {
+    ENetPeer* p = &enet_->peers[i];
+    if (p == peer_ || p->state == ENET_PEER_STATE_DISCONNECTED) continue;
+    const auto known = std::find_if(visitors_.begin(), visitors_.end(), [&](const Visitor& v) { return v.peer == p; });
+    if (known == visitors_.end()) {
+      visitors_.push_back({p, Clock::now()});
+    } else if (MsSince(known->since) > config_.greetLimitMs) {
+      visitors_.erase(known);
+      enet_peer_disconnect_now(p, ByeRefused);
+    }
+  }
+  std::erase_if(visitors_, [&](const Visitor& v) { return v.peer == peer_ || v.peer->state == ENET_PEER_STATE_DISCONNECTED; });
+}
+
+void Session::SendTo(ENetPeer* peer, const Message& message) {
+  const std::vector<std::uint8_t> bytes = Encode(message);
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (!packet) return;
+  if (enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+  enet_host_flush(enet_);
 }
 
 void Session::Send(const Message& message) {
@@ -219,6 +310,7 @@ void Session::Handle(const std::uint8_t* data, std::size_t size) {
   }
   const bool inGame = phase_ == Phase::Ready || phase_ == Phase::Playing;
   if (const auto* hello = std::get_if<Hello>(&m)) {
+    // The host chose its opponent by its greeting; the joiner hears the host's here.
     if (gotHello_) return Refuse("it greeted twice");
     OnHello(*hello);
   } else if (!gotHello_) {
@@ -240,7 +332,8 @@ void Session::Handle(const std::uint8_t* data, std::size_t size) {
   } else if (const auto* dump = std::get_if<StateDump>(&m)) {
     OnStateDump(*dump);
   } else if (const auto* pause = std::get_if<Pause>(&m)) {
-    peerPaused_ = paused_ = pause->paused;
+    // Both sides agree on this pause now; a change of ours not yet sent is overtaken.
+    peerPaused_ = paused_ = pauseWanted_ = pauseShared_ = pause->paused;
     peerPauseChanged_ = true;
   } else if (std::holds_alternative<Stop>(m)) {
     End(Who() + " stopped the game.");
@@ -261,7 +354,8 @@ void Session::OnHello(const Hello& hello) {
     CloseLink(true);
     return;
   }
-  if (config_.host) SendPing();
+  // Both sides time the link: the host to choose the input delay, the joiner to know it.
+  SendPing();
 }
 
 void Session::SendPing() {
@@ -275,7 +369,14 @@ void Session::OnPong(const Pong& pong) {
   if (!pingOut_ || pong.stamp != pingStamp_) return;  // a late answer: harmless, and counted as a message
   pingOut_ = false;
   const int rtt = MsSince(pingSent_);
-  if (!config_.host || phase_ != Phase::Greeting) return;
+  if (!config_.host) {
+    if (phase_ != Phase::Greeting && phase_ != Phase::Ready) return;
+    if (pingsAnswered_ >= PingsToMeasure) return;
+    rttMs_ = std::max(rttMs_, rtt);
+    if (++pingsAnswered_ < PingsToMeasure) SendPing();
+    return;
+  }
+  if (phase_ != Phase::Greeting) return;
   rttMs_ = std::max(rttMs_, rtt);
   if (++pingsAnswered_ < PingsToMeasure) {
     SendPing();
@@ -335,12 +436,17 @@ void Session::CompareHashes() {
 void Session::OutOfStep(std::uint32_t tick) {
   outOfStep_ = true;
   outOfStepTick_ = tick;
+  outOfStepAt_ = Clock::now();
   Send(StateDump{tick, localDump_});
-  // The other side's state, for the file; bounded, and the file is written without it if it never comes.
-  const auto start = Clock::now();
-  while (!remoteDumpIn_ && peer_ && !peerGone_ && MsSince(start) < DumpWaitMs) Service(20);
+  // The game stands still from here. The other side's state is awaited for the
+  // file while the network is serviced as usual (Service settles it), so nothing
+  // freezes; the file is written without it if it never comes.
+  if (remoteDumpIn_) SettleOutOfStep();
+}
+
+void Session::SettleOutOfStep() {
   WriteDump();
-  End("The games went out of step.");
+  End("The games went out of step: " + Who() + " reported a different state of the game.");
   CloseLink(true);
 }
 
@@ -348,7 +454,7 @@ void Session::OnStateDump(const StateDump& dump) {
   if (remoteDumpIn_) return Refuse("a second state");
   remoteDumpIn_ = true;
   remoteDump_ = dump.text;
-  if (outOfStep_) return;
+  if (outOfStep_) return;  // Service settles it
   // The other side found the hashes differ first; record our side of that tick.
   auto local = std::find_if(localHashes_.begin(), localHashes_.end(),
                             [&](const HashPoint& h) { return h.tick == dump.tick; });
@@ -357,16 +463,20 @@ void Session::OnStateDump(const StateDump& dump) {
 }
 
 void Session::WriteDump() {
-  // The name is made here from numbers only; nothing from the network reaches it.
-  const std::string path = config_.dumpFolder + "/glintrow-out-of-step-" + (config_.host ? "host" : "join") +
-                           "-tick" + std::to_string(outOfStepTick_) + ".txt";
-  std::ofstream out(path);
-  out << "The games went out of step at tick " << outOfStepTick_ << ".\n\n"
-      << "== This side (" << config_.name << ", player " << LocalPlayer() + 1 << ")\n"
-      << localDump_ << "\n== The other side (" << Who() << ")\n"
-      << (remoteDumpIn_ ? remoteDump_ : std::string("(it did not arrive)\n"));
-  out.close();
-  if (out) dumpPath_ = path;
+  // The name is made here from the clock and numbers only; nothing from the
+  // network reaches it.
+  char stamp[32] = "";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S-", &local);
+  if (!config_.writeDump) return;
+  const std::string name = std::string(DumpFilePrefix) + stamp + (config_.host ? "host" : "join") + "-tick" +
+                           std::to_string(outOfStepTick_) + DumpFileSuffix;
+  const std::string text = "The games went out of step at tick " + std::to_string(outOfStepTick_) + ".\n\n" +
+                           "== This side (" + config_.name + ", player " + std::to_string(LocalPlayer() + 1) + ")\n" +
+                           localDump_ + "\n== The other side (" + Who() + ")\n" +
+                           (remoteDumpIn_ ? remoteDump_ : std::string("(it did not arrive)\n"));
+  dumpPath_ = config_.writeDump(name, text);
 }
 
 void Session::Refuse(const std::string& why) {
@@ -416,6 +526,8 @@ bool Session::BeginTick(Game& game, const std::function<void()>& idle) {
     if (nextRemoteTick_ == 0) nextRemoteTick_ = setup_.inputDelay;
   }
   if (phase_ != Phase::Playing) return false;
+  if (outOfStep_) return AwaitEnd(idle);
+  FlushPause();
   const std::uint32_t t = tick_;
   const std::uint32_t delay = setup_.inputDelay;
 
@@ -434,12 +546,20 @@ bool Session::BeginTick(Game& game, const std::function<void()>& idle) {
     Send(StateHash{t, hash});
     CompareHashes();
     if (phase_ != Phase::Playing) return false;
+    if (outOfStep_) return AwaitEnd(idle);
   }
 
   // Until the first keys sent can arrive, every tick is known to have none.
   if (t >= delay) {
+    struct Hold {
+      Session& s;
+      ~Hold() { s.holding_ = false; }
+    } hold{*this};
+    holdStart_ = Clock::now();
+    holding_ = true;
     while (remoteInputs_.empty() || remoteBase_ > t) {
       if (phase_ != Phase::Playing) return false;
+      if (outOfStep_) return AwaitEnd(idle);
       if (peerGone_) {
         End("The connection to " + Who() + " was lost.");
         return false;
@@ -466,11 +586,41 @@ bool Session::BeginTick(Game& game, const std::function<void()>& idle) {
   return true;
 }
 
+bool Session::AwaitEnd(const std::function<void()>& idle) {
+  // Bounded: Service ends the session once the other side's state is in, the link
+  // is gone, or the wait for it is over.
+  while (!Ended()) {
+    if (idle) {
+      idle();
+      Service(0);
+    } else {
+      Service(10);
+    }
+  }
+  return false;
+}
+
+int Session::HeldForMs() const {
+  if (phase_ != Phase::Playing) return 0;
+  if (holding_) return MsSince(holdStart_);
+  // Standing still (paused, a box open) both sides still hear from each other
+  // every KeepAliveMs; past that (and a round trip) the other side has gone quiet.
+  return std::max(0, MsSince(lastReceived_) - KeepAliveMs - std::max(0, rttMs_));
+}
+
 std::uint64_t Session::NextGarbageSeed() { return Mix64(setup_.seed ^ Mix64(++garbageDraws_)); }
 
 void Session::SendPause(bool paused) {
-  paused_ = paused;
-  Send(Pause{paused});
+  paused_ = pauseWanted_ = paused;
+  FlushPause();
+}
+
+void Session::FlushPause() {
+  if (pauseWanted_ == pauseShared_ || !peer_ || peerGone_) return;
+  if (lastPauseSent_ != Clock::time_point{} && MsSince(lastPauseSent_) < PauseGapMs) return;
+  pauseShared_ = pauseWanted_;
+  lastPauseSent_ = Clock::now();
+  Send(Pause{pauseShared_});
 }
 
 void Session::Cancel() {

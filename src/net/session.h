@@ -26,8 +26,23 @@ namespace glintrow::net {
 inline constexpr std::uint16_t DefaultPort = 24610;
 // Ticks between two state hashes: about a second of play.
 inline constexpr int HashInterval = 30;
-// A link that brings nothing for this long is lost.
-inline constexpr int QuietLimitMs = 5000;
+// A link that brings nothing for this long is lost. Long enough to ride out a
+// stall (a busy machine, a laptop lid, a wobbly radio link): the game waits and
+// says so, and goes on where it stopped when the other side is back.
+inline constexpr int QuietLimitMs = 20000;
+// Before a game, a connection that has not greeted this long after it knocked is
+// dropped, so a half-open or silent one cannot hold the host's door shut.
+inline constexpr int GreetLimitMs = 3000;
+// How many connections a host keeps at once: the chosen opponent and visitors
+// that have yet to greet (or are being told the game is taken).
+inline constexpr int HostPeerSlots = 8;
+// Pause changes go out at most this often; a burst of them travels as where it ended.
+inline constexpr int PauseGapMs = 100;
+// The out-of-step files' names: prefix, date and time, side and tick, suffix.
+inline constexpr const char* DumpFilePrefix = "glintrow-out-of-step-";
+inline constexpr const char* DumpFileSuffix = ".txt";
+// How many of them a folder keeps: the newest.
+inline constexpr int KeptDumpFiles = 4;
 // Either side sends at least this often, so a paused game does not look quiet.
 inline constexpr int KeepAliveMs = 1000;
 // More messages than this in one second, besides keys and hashes, is a flood.
@@ -48,12 +63,16 @@ struct SessionConfig {
   int tickMs = 32;
   // Host only: a fixed input delay in ticks instead of one chosen from the round trip.
   int fixedInputDelay = 0;
-  // Where the file is written when the two games went out of step.
-  std::string dumpFolder = ".";
+  // Writes the file that records both states when the two games went out of step,
+  // under the name given (made from the clock and numbers only), and answers the
+  // path written, or "" when it could not be written. Unset: no file.
+  std::function<std::string(const std::string& name, const std::string& text)> writeDump;
   // How long a joining side tries to reach the host.
   int connectTimeoutMs = 10000;
   // How long a link may bring nothing before it counts as lost.
   int quietLimitMs = QuietLimitMs;
+  // Host: how long a new connection may take to greet.
+  int greetLimitMs = GreetLimitMs;
 };
 
 enum class Phase {
@@ -97,8 +116,15 @@ class Session {
   const std::string& LocalName() const { return config_.name; }
   const Start& Setup() const { return setup_; }
   int InputDelay() const { return setup_.inputDelay; }
-  // The round trips measured while greeting, in milliseconds (the largest counts).
+  // The round trips measured while greeting, in milliseconds (the largest counts);
+  // -1 while none was measured.
   int MeasuredRoundTripMs() const { return rttMs_; }
+  // Host, while it waits: what became of a visitor that could not join, for the
+  // player to read (empty when there is nothing to say).
+  const std::string& Notice() const { return notice_; }
+  // How long the game has stood waiting for the other side: the keys of the tick
+  // due, or (paused) any sign of life. 0 while all is well.
+  int HeldForMs() const;
   Traffic TrafficSoFar() const;
   // The file written when the games went out of step; empty otherwise.
   const std::string& DumpPath() const { return dumpPath_; }
@@ -136,6 +162,13 @@ class Session {
   void Send(const Message& message);
   void Handle(const std::uint8_t* data, std::size_t size);
   void OnConnected(_ENetPeer* peer);
+  void OnVisitor(_ENetPeer* peer, const std::uint8_t* data, std::size_t size);
+  void Choose(_ENetPeer* peer, const Hello& hello);
+  void SendTo(_ENetPeer* peer, const Message& message);
+  void DropLateVisitors();
+  void FlushPause();
+  void SettleOutOfStep();
+  bool AwaitEnd(const std::function<void()>& idle);
   void OnHello(const Hello& hello);
   void OnInput(const Input& input);
   void OnStateHash(const StateHash& hash);
@@ -145,6 +178,7 @@ class Session {
   void CompareHashes();
   void OutOfStep(std::uint32_t tick);
   void WriteDump();
+  std::string WhoCapitalised() const { return peerName_.empty() ? std::string("The other player") : peerName_; }
   void Refuse(const std::string& why);
   void End(const std::string& text);
   void CloseLink(bool graceful);
@@ -160,10 +194,17 @@ class Session {
   std::string peerName_;
   Start setup_;
   bool gotHello_ = false;
+  std::string notice_;
+  // Host: connections that have not greeted yet, and since when they are known.
+  struct Visitor {
+    _ENetPeer* peer;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::vector<Visitor> visitors_;
 
   // Measuring the link before the game.
   int pingsAnswered_ = 0;
-  int rttMs_ = 0;
+  int rttMs_ = -1;
   std::uint32_t pingStamp_ = 0;
   bool pingOut_ = false;
   Clock::time_point pingSent_;
@@ -186,6 +227,12 @@ class Session {
   bool peerPauseChanged_ = false;
   bool peerPaused_ = false;
   bool paused_ = false;  // either side's pause, as last heard
+  bool pauseWanted_ = false;  // the local pause, to be shared
+  bool pauseShared_ = false;  // the pause both sides last agreed on
+  Clock::time_point lastPauseSent_;
+  // Since when the tick due has waited for the other side's keys.
+  bool holding_ = false;
+  Clock::time_point holdStart_;
 
   struct HashPoint {
     std::uint32_t tick;
@@ -197,6 +244,7 @@ class Session {
   std::uint32_t lastRemoteHashTick_ = 0;
   bool outOfStep_ = false;
   std::uint32_t outOfStepTick_ = 0;
+  Clock::time_point outOfStepAt_;
   std::string localDump_;
   std::string remoteDump_;
   bool remoteDumpIn_ = false;

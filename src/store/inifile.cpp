@@ -540,3 +540,9 @@ std::string TooLargeMessage(const std::filesystem::path& file, std::uintmax_t si
 }
 
 }  // namespace glintrow
+
+namespace glintrow {
+
+void WriteWholeFile(const std::filesystem::path& file, std::string_view content) { ReplaceFile(file, content); }
+
+}  // namespace glintrow

@@ -38,6 +38,11 @@ inline constexpr std::size_t IniMaxValueLength = 2047;
 inline constexpr std::uintmax_t IniMaxFileBytes = 4u << 20;
 std::string TooLargeMessage(const std::filesystem::path& file, std::uintmax_t size);
 
+// Writes a whole file the same careful way as a settings write (a synced temporary
+// file renamed over it; a link is written through only to a file of our own), for
+// files the game writes whole. Throws StoreError.
+void WriteWholeFile(const std::filesystem::path& file, std::string_view content);
+
 // ---- The rules on text, without any file ----------------------------------------
 
 // The raw value of key in section (text after the first "=", up to the end of the

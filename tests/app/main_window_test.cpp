@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <chrono>
 #include <memory>
 
@@ -379,6 +380,20 @@ TEST_F(MainWindowTest, AfterAMenuClosedWithEscTheGameKeysReachTheGame) {
       EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Up opened a menu";
       EXPECT_FALSE(bar->hasFocus());
     }
+    window->Stop1->trigger();
+  });
+}
+
+TEST_F(MainWindowTest, AHeldF4PausesOnceAsAHeldEscDoes) {
+  PlayGame(gmTwoPlayer, 0, 0, [&] {
+    // The first press, then the window system's repeats while it is held.
+    QWindow* handle = window->windowHandle();
+    QTest::simulateEvent(handle, true, Qt::Key_F4, Qt::NoModifier, QString(), false);
+    for (int i = 0; i < 5; ++i) QTest::simulateEvent(handle, true, Qt::Key_F4, Qt::NoModifier, QString(), true);
+    QTest::simulateEvent(handle, false, Qt::Key_F4, Qt::NoModifier, QString(), false);
+    EXPECT_TRUE(window->Pause1->isChecked());
+    Press(Qt::Key_F4);
+    EXPECT_FALSE(window->Pause1->isChecked());
     window->Stop1->trigger();
   });
 }

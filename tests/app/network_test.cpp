@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -94,7 +95,9 @@ class NetworkGameTest : public ::testing::Test {
       ADD_FAILURE() << "the network game did not end";
       window->Stop1->trigger();
     });
-    return window->Network().Play(Alice());
+    NetworkChoice choice = Alice();
+    choice.quietLimitMs = quietLimitMs;
+    return window->Network().Play(choice);
   }
 
   void WatchBoxes(QObject* scope) {
@@ -102,7 +105,10 @@ class NetworkGameTest : public ::testing::Test {
     watch->setInterval(10);
     QObject::connect(watch, &QTimer::timeout, [this] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        // A question is the test's own to answer.
+        if (box->standardButtons() & QMessageBox::Yes) return;
         boxes.push_back(box->text().toStdString());
+        if (box->textFormat() != Qt::PlainText) richBoxes.push_back(box->text().toStdString());
         box->accept();
       }
     });
@@ -123,6 +129,8 @@ class NetworkGameTest : public ::testing::Test {
   std::unique_ptr<NetWindow> window;
   QProcess peer;
   std::vector<std::string> boxes;
+  std::vector<std::string> richBoxes;  // boxes that would read their text as markup
+  int quietLimitMs = 0;  // this side's; 0: the usual
 };
 
 TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
@@ -184,6 +192,7 @@ struct EndCase {
   NetScript hostScript;
   const char* hostSees;  // the box on this side; "" for none
   const char* joinSees;  // the box on the other side; "" for none; nullptr: it cannot tell
+  int quietLimitMs = 0;
 };
 
 NetScript HostAt(int NetScript::*when, int tick) {
@@ -196,6 +205,7 @@ class NetworkEndTest : public NetworkGameTest, public ::testing::WithParamInterf
 
 TEST_P(NetworkEndTest, EndingOnOneSideEndsTheGameOnBothWithAClearMessage) {
   const EndCase& c = GetParam();
+  quietLimitMs = c.quietLimitMs;
   EXPECT_TRUE(PlayAgainstPeer(c.peerArgs, c.hostScript));
   Report host = Summary(*window);
   // Neither side goes on playing, and nothing claims a result.
@@ -222,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndCase{"OtherStops", {"--stop-at", "60"}, {}, "Bob stopped the game.", ""},
         EndCase{"OtherClosesItsWindow", {"--close-at", "60"}, {}, "Bob left the game.", ""},
-        EndCase{"OtherGoesQuiet", {"--freeze-at", "60"}, {}, "The connection to Bob was lost.", nullptr},
+        EndCase{"OtherGoesQuiet", {"--freeze-at", "60"}, {}, "The connection to Bob was lost.", nullptr, 3000},
         EndCase{"ThisSideStops", {}, HostAt(&NetScript::stopAt, 60), "", "Alice stopped the game."},
         EndCase{"ThisSideCloses", {}, HostAt(&NetScript::closeAt, 60), "", "Alice left the game."}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
@@ -280,6 +290,144 @@ TEST_F(NetworkGameTest, ABoxOpenedOnOneSidePausesBoth) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Bob stopped the game.");
   EXPECT_FALSE(window->Pause1->isChecked());
+}
+
+TEST_F(NetworkGameTest, APlayersNameIsShownAsItWasTypedNeverAsMarkup) {
+  // Markup that would make a heading of the name and read a picture off the disk.
+  const std::string name = "<b>x</b><img src=a>";
+  NetScript script;
+  script.answerPause = true;
+  QObject scope;
+  std::vector<std::string> rich;
+  int showingName = 0;
+  WhenTrue(
+      &scope, [this] { return !window->pauseCaptions.empty(); },
+      [&] {
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+          // Long captions are cut to the well's width; the markup's start is always there.
+          if (!label->text().contains(QStringLiteral("<b>"))) continue;
+          ++showingName;
+          if (label->textFormat() != Qt::PlainText) rich.push_back(label->text().toStdString());
+        }
+      },
+      kGameLimitMs);
+  EXPECT_TRUE(PlayAgainstPeer({"--name", QString::fromStdString(name), "--pause-at", "30", "--stop-at", "60"}, script));
+  Report host = Summary(*window);
+  EXPECT_EQ(host["names"], "Alice|" + name);
+  ASSERT_EQ(window->pauseCaptions.size(), 1u);
+  EXPECT_EQ(window->pauseCaptions[0].rfind("Paused by <b>", 0), 0u) << window->pauseCaptions[0];
+  // The name over the well and the pause caption, each with its shadow.
+  EXPECT_GE(showingName, 4);
+  EXPECT_TRUE(rich.empty()) << rich.front();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], name + " stopped the game.");
+  EXPECT_TRUE(richBoxes.empty()) << richBoxes.front();
+  // The result labels, where a name stands in "<name> Wins!", read no markup either.
+  for (QLabel* label : window->lbPlayer) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+struct StallCase {
+  const char* name;
+  bool leave;  // the player leaves, rather than waiting for the other side to come back
+};
+
+class NetworkStallTest : public NetworkGameTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(NetworkStallTest, ASilentOtherSideIsWaitedForWithAWayToLeave) {
+  // The other program stops dead at tick 60. Both wells say whom the game waits
+  // for; then either the player leaves, or the other program goes on and stops
+  // the game itself at tick 120, which it reaches only if the game resumed.
+  QObject scope;
+  bool covered = false;
+  QString caption;
+  WhenTrue(
+      &scope, [this] { return window->Network().StallCovers()[1]->isVisible(); },
+      [&] {
+        covered = window->Network().StallCovers()[0]->isVisible();
+        for (QLabel* label : window->Network().StallCovers()[0]->findChildren<QLabel*>())
+          if (label->palette().color(QPalette::WindowText) != QColor(Qt::black)) caption = label->text();
+        if (GetParam().leave)
+          window->Network().LeaveButton(0)->click();
+        else
+          ::kill(static_cast<pid_t>(peer.processId()), SIGCONT);
+      },
+      kGameLimitMs);
+  EXPECT_TRUE(PlayAgainstPeer({"--freeze-at", "60", "--stop-at", "120"}, NetScript{}));
+  Report host = Summary(*window);
+  EXPECT_TRUE(covered);
+  EXPECT_EQ(caption, "Waiting for Bob...");
+  EXPECT_FALSE(window->Network().StallCovers()[0]->isVisible());
+  EXPECT_EQ(host["over"], "11");
+  if (GetParam().leave) {
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_LT(window->ticks, 120);
+  } else {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Bob stopped the game.");
+    EXPECT_GE(window->ticks, 115);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stall, NetworkStallTest,
+                         ::testing::Values(StallCase{"OtherSideComesBack", false}, StallCase{"PlayerLeaves", true}),
+                         [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NetworkGameTest, StartingALocalGameAsksFirstAndTheLocalGameRunsUnpausedWithoutTheNames) {
+  QObject scope;
+  std::vector<std::string> questions;
+  // The question is answered No the first time, Yes the second.
+  auto* answer = new QTimer(&scope);
+  answer->setInterval(10);
+  QObject::connect(answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !(box->standardButtons() & QMessageBox::Yes)) return;
+    questions.push_back(box->text().toStdString());
+    box->button(questions.size() == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+  });
+  answer->start();
+  bool localStarted = false;
+  int ticksAtStart = 0;
+  WhenTrue(
+      &scope,
+      [this] { return window->Network().Active() && window->ticks >= 30 && !QApplication::activeModalWidget(); },
+      [&] {
+        window->Start1->trigger();  // F2; answered No
+        WhenTrue(
+            &scope, [&] { return questions.size() == 1 && !QApplication::activeModalWidget(); },
+            [&] {
+              EXPECT_TRUE(window->Network().Active()) << "No keeps the network game";
+              WhenShown<TfrmStartGame>(&scope, [&](TfrmStartGame* d) {
+                d->cbGameMode->setCurrentIndex(gmSinglePlayer);
+                localStarted = true;
+                ticksAtStart = window->ticks;
+                d->btnStart->click();
+              });
+              window->Start1->trigger();  // answered Yes
+            },
+            20000);
+      },
+      kGameLimitMs);
+  bool paused = true;
+  bool namesShown = true;
+  WhenTrue(
+      &scope, [&] { return localStarted && window->ticks > ticksAtStart + 5; },
+      [&] {
+        paused = window->Pause1->isChecked();
+        namesShown = window->Network().NameLabels()[0]->isVisible() || window->Network().NameLabels()[1]->isVisible();
+        window->Stop1->trigger();
+      },
+      kGameLimitMs);
+  After(&scope, 60000, [this] {
+    if (window->Pause1->isChecked()) window->Pause1->trigger();  // the local game was left paused
+  });
+  EXPECT_TRUE(PlayAgainstPeer({}, NetScript{}));
+  Report join = PeerReport();
+  EXPECT_EQ(questions, (std::vector<std::string>{"Leave the network game with Bob?", "Leave the network game with Bob?"}));
+  EXPECT_TRUE(localStarted);
+  EXPECT_FALSE(paused);
+  EXPECT_FALSE(namesShown);
+  EXPECT_EQ(join["box"], "Alice stopped the game.");
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // A UDP port nothing on this machine uses at the moment.
@@ -346,6 +494,49 @@ TEST_F(NetworkGameTest, ChosenDuringALocalGameItBeginsOnceThatGameHasUnwound) {
   EXPECT_FALSE(localGameOnTheStack);
   EXPECT_FALSE(window->game().Running());
   EXPECT_EQ(window->Network().ListeningPort(), 0);
+}
+
+TEST_F(NetworkGameTest, TheWaitingBoxSaysWhereToJoinAndWhoCouldNot) {
+  // Someone with another version knocks while this side waits: the wait goes on
+  // and says so, with the visitor's name as it was sent.
+  QObject scope;
+  QString detail;
+  QString notice;
+  Qt::TextFormat format = Qt::RichText;
+  std::unique_ptr<net::Session> visitor;
+  WhenShown<TfrmNetworkWait>(&scope, [&](TfrmNetworkWait* wait) {
+    detail = wait->lbDetail->text();
+    net::SessionConfig config;
+    config.host = false;
+    config.port = window->Network().ListeningPort();
+    config.name = "<i>Eve</i>";
+    config.version = "0.1";
+    visitor = std::make_unique<net::Session>(config);
+    ASSERT_TRUE(visitor->Open());
+    auto* pump = new QTimer(&scope);
+    pump->setInterval(5);
+    QObject::connect(pump, &QTimer::timeout, [&] { visitor->Service(0); });
+    pump->start();
+    WhenTrue(
+        &scope, [wait] { return !wait->lbNotice->text().isEmpty(); },
+        [&, wait, port = config.port] {
+          notice = wait->lbNotice->text();
+          format = wait->lbNotice->textFormat();
+          EXPECT_EQ(window->Network().ListeningPort(), port) << "still waiting";
+          wait->btnCancel->click();
+        },
+        20000);
+  });
+  WatchBoxes(&scope);
+  EXPECT_FALSE(window->Network().Play(Alice()));
+  EXPECT_TRUE(detail.contains(QStringLiteral("A friend joins at 127.0.0.1."))) << detail.toStdString();
+  EXPECT_TRUE(notice.startsWith(QStringLiteral("<i>Eve</i> tried to join with Glintrow 0.1; both players need the same version")))
+      << notice.toStdString();
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  ASSERT_TRUE(visitor);
+  EXPECT_TRUE(visitor->Ended());
+  EXPECT_NE(visitor->EndText().find("Both players need the same version."), std::string::npos) << visitor->EndText();
 }
 
 struct WaitCase {

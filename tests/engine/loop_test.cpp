@@ -26,7 +26,7 @@ TEST(Start, DealsEntryTwoFirstAndSetsUpBothPlayers) {
   GameState& s = host.game.State();
   s.TickCounter = 77;
   // Stop before the first tick's redraw ends: the pairs have not moved yet.
-  host.At(0, [&] { s.GameOver = {true, true}; });
+  host.At(0, [&] { host.game.EndNow(); });
   host.ConfirmStart(gmTwoPlayer, 30, 2);
   host.game.StartClick();
 
@@ -244,7 +244,7 @@ TEST(Spawn, AGarbageGemPassingTheEntryCellDoesNotHoldUpTheNextPair) {
   });
   host.AtTick(1, [&] {
     EXPECT_EQ(s.QueuePos[0], queuePos + 1) << "dealt before the next tick";
-    s.GameOver = {true, true};
+    host.game.EndNow();
   });
   host.game.StartClick();
   EXPECT_EQ(s.GarbageRow[0], 2) << Show(s.Board[0]);

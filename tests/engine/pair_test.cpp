@@ -265,9 +265,11 @@ TEST(Advance, WhereAGemLocksWaitsOrRests) {
     } else {
       EXPECT_EQ(pair.Pivot.Y, c.y + (c.waited + c.rested == 0 ? 1 : 0)) << c.name;
     }
-    for (int row = 0; row < BoardRows; ++row)
-      if (start(SpawnCol, row).Occupied())
+    for (int row = 0; row < BoardRows; ++row) {
+      if (start(SpawnCol, row).Occupied()) {
         EXPECT_EQ(CellText(board(SpawnCol, row)), CellText(start(SpawnCol, row))) << c.name << Show(board);
+      }
+    }
   }
 }
 

@@ -6,10 +6,14 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
+#include <functional>
+#include <memory>
 
 #include "engine/random.h"
 #include "net/loopback.h"
 #include "net/session.h"
+#include "store/kept_files.h"
 #include "support/relay.h"
 
 namespace glintrow::net {
@@ -65,8 +69,10 @@ TEST(Lockstep, TwoGamesThroughADelayingLossyRelayStayEqual) {
   };
   const PairResult r = PlayPair(options);
   ExpectSameGame(r, options.tickLimit);
-  // The delay was chosen from a round trip of at least 160 ms.
+  // The delay was chosen from a round trip of at least 160 ms, and the joiner
+  // knows the round trip too.
   EXPECT_GE(r.side[0].roundTripMs, 160);
+  EXPECT_GE(r.side[1].roundTripMs, 160);
   EXPECT_GE(r.side[0].inputDelay, 4);
   EXPECT_GT(relay->Dropped(), 0u);
 }
@@ -75,23 +81,35 @@ TEST(Lockstep, DifferentStatesEndBothGamesAndWriteBothStates) {
   const auto folder = std::filesystem::temp_directory_path() /
                       ("glintrow-net-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
+  // Files of earlier games: only the newest few are kept, these older ones go.
+  for (int i = 0; i < 6; ++i) {
+    const auto old = folder / ("glintrow-out-of-step-old-" + std::to_string(i) + ".txt");
+    std::ofstream(old) << "old\n";
+    std::filesystem::last_write_time(old, std::filesystem::last_write_time(old) - std::chrono::hours(1 + i));
+  }
   PairOptions options;
   options.seed = 3;
   options.tickLimit = 400;
-  options.dumpFolder = folder.string();
+  options.writeDump = [&](const std::string& name, const std::string& text) {
+    return WriteKeptFile(folder, name, text, DumpFilePrefix, DumpFileSuffix, KeptDumpFiles).string();
+  };
   // The joiner's game alone takes a wrong turn at tick 40.
   options.check = [](int side, Game& game) -> std::string {
     if (side == 1 && game.State().TickCounter == 40) game.State().Score[0] += 1;
     return {};
   };
   const PairResult r = PlayPair(options);
-  for (const SideResult& side : r.side) {
-    EXPECT_EQ(side.endText, "The games went out of step.");
-    EXPECT_LT(side.ticks, 100);
-  }
+  EXPECT_EQ(r.side[0].endText, "The games went out of step: Right reported a different state of the game.");
+  EXPECT_EQ(r.side[1].endText, "The games went out of step: Left reported a different state of the game.");
+  for (const SideResult& side : r.side) EXPECT_LT(side.ticks, 100);
   int files = 0;
+  int old = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     ++files;
+    if (entry.path().filename().string().find("-old-") != std::string::npos) {
+      ++old;
+      continue;
+    }
     std::ifstream in(entry.path());
     std::stringstream text;
     text << in.rdbuf();
@@ -100,7 +118,10 @@ TEST(Lockstep, DifferentStatesEndBothGamesAndWriteBothStates) {
     EXPECT_EQ(text.str().find("(it did not arrive)"), std::string::npos);
     EXPECT_NE(text.str().find("well 1:"), std::string::npos);
   }
-  EXPECT_EQ(files, 2);
+  // Both new files, and the newest two of the old ones.
+  EXPECT_EQ(files, 4);
+  EXPECT_EQ(old, 2);
+  EXPECT_TRUE(std::filesystem::exists(folder / "glintrow-out-of-step-old-0.txt"));
   std::filesystem::remove_all(folder);
 }
 
@@ -114,6 +135,18 @@ TEST(Lockstep, StopOnOneSideEndsTheOtherWithItsName) {
   EXPECT_EQ(r.side[0].endText, "");
   EXPECT_EQ(r.side[1].endText, "Left stopped the game.");
   EXPECT_LT(r.side[1].ticks, 100);
+}
+
+TEST(Lockstep, AStallOfSomeSecondsIsRiddenOutAndTheGameGoesOn) {
+  PairOptions options;
+  options.seed = 9;
+  options.tickLimit = 150;
+  // Longer than a link used to be allowed to stay quiet; well inside the limit now.
+  options.script = [](int side, std::uint32_t tick, Session&) {
+    if (side == 0 && tick == 60) std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+  };
+  const PairResult r = PlayPair(options);
+  ExpectSameGame(r, options.tickLimit);
 }
 
 TEST(Lockstep, ALinkThatGoesQuietEndsTheGameOnTheOtherSide) {
@@ -146,7 +179,7 @@ void ServiceUntil(std::initializer_list<Session*> sessions, ENetHost* raw, Done 
   }
 }
 
-TEST(Session, DifferentVersionsAreRefusedOnBothSides) {
+TEST(Session, ADifferentVersionIsRefusedAndTheHostWaitsOn) {
   SessionConfig hostConfig;
   hostConfig.port = 0;
   hostConfig.name = "Ann";
@@ -160,10 +193,10 @@ TEST(Session, DifferentVersionsAreRefusedOnBothSides) {
   joinConfig.version = "2.1";
   Session join(joinConfig);
   ASSERT_TRUE(join.Open());
-  ServiceUntil({&host, &join}, nullptr, [&] { return host.Ended() && join.Ended(); });
-  EXPECT_EQ(host.EndText(),
-            "Bob plays Glintrow 2.1 (network protocol 1); this is Glintrow 2.0 (network protocol 1). "
-            "Both players need the same version.");
+  ServiceUntil({&host, &join}, nullptr, [&] { return !host.Notice().empty() && join.Ended(); });
+  // The visitor cannot play here; the host goes on waiting for one who can, and says why Bob could not.
+  EXPECT_EQ(host.phase(), Phase::Waiting) << host.EndText();
+  EXPECT_EQ(host.Notice(), "Bob tried to join with Glintrow 2.1; both players need the same version (2.0).");
   EXPECT_EQ(join.EndText(),
             "Ann plays Glintrow 2.0 (network protocol 1); this is Glintrow 2.1 (network protocol 1). "
             "Both players need the same version.");
@@ -206,6 +239,238 @@ TEST(Session, JoiningWhereNoOneListensEndsWithAClearMessage) {
   ASSERT_TRUE(join.Open());
   ServiceUntil({&join}, nullptr, [&] { return join.Ended(); });
   EXPECT_EQ(join.EndText(), "The host at 127.0.0.1 port 9 could not be reached.");
+}
+
+// A host and a joiner on loopback, each a session of this program.
+struct Pair {
+  explicit Pair(int greetLimitMs = GreetLimitMs) {
+    SessionConfig h;
+    h.port = 0;
+    h.name = "Ann";
+    h.version = "2.0";
+    h.greetLimitMs = greetLimitMs;
+    host = std::make_unique<Session>(h);
+  }
+  std::unique_ptr<Session> Joiner(const std::string& name) {
+    SessionConfig j;
+    j.host = false;
+    j.port = host->BoundPort();
+    j.name = name;
+    j.version = "2.0";
+    return std::make_unique<Session>(j);
+  }
+  std::unique_ptr<Session> host;
+};
+
+TEST(Session, AJoinerArrivingDuringAGameIsToldItIsTakenAndTheGameGoesOn) {
+  Pair pair;
+  ASSERT_TRUE(pair.host->Open());
+  auto bob = pair.Joiner("Bob");
+  ASSERT_TRUE(bob->Open());
+  ServiceUntil({pair.host.get(), bob.get()}, nullptr,
+               [&] { return pair.host->phase() == Phase::Ready && bob->phase() == Phase::Ready; });
+  ASSERT_EQ(bob->phase(), Phase::Ready) << bob->EndText();
+  auto carol = pair.Joiner("Carol");
+  ASSERT_TRUE(carol->Open());
+  ServiceUntil({pair.host.get(), bob.get(), carol.get()}, nullptr, [&] { return carol->Ended(); });
+  EXPECT_EQ(carol->EndText(), "Ann is already playing a game.");
+  EXPECT_EQ(pair.host->phase(), Phase::Ready) << pair.host->EndText();
+  EXPECT_EQ(bob->phase(), Phase::Ready) << bob->EndText();
+}
+
+// Visitors that knock on a waiting host and do not greet as a player should.
+struct VisitorCase {
+  const char* what;
+  int count;  // how many such visitors at once
+  enum { HalfOpen, Silent, Garbage, PingFirst, OtherVersion } kind;
+  const char* notice;  // what the waiting host says of them
+};
+
+class Visitors : public ::testing::TestWithParam<VisitorCase> {};
+
+TEST_P(Visitors, AreDroppedAndTheHostWaitsOnForAnHonestJoiner) {
+  const VisitorCase& c = GetParam();
+  Pair pair(1000);
+  ASSERT_TRUE(pair.host->Open());
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = pair.host->BoundPort();
+  std::vector<ENetHost*> raws;
+  std::vector<ENetHost*> serviced;  // the ones that answer the host's side of ENet
+  for (int i = 0; i < c.count; ++i) {
+    ENetHost* raw = enet_host_create(nullptr, 1, 1, 0, 0);
+    ASSERT_NE(raw, nullptr);
+    raws.push_back(raw);
+    enet_host_connect(raw, &address, 1, 0);
+    // Half-open: one knock goes out and nothing is ever answered, as from a forged address.
+    enet_host_flush(raw);
+    if (c.kind != VisitorCase::HalfOpen) serviced.push_back(raw);
+  }
+  auto serviceVisitors = [&] {
+    for (ENetHost* raw : serviced) {
+      ENetEvent event;
+      while (enet_host_service(raw, &event, 0) > 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        if (event.type != ENET_EVENT_TYPE_CONNECT) continue;
+        std::vector<std::uint8_t> bytes;
+        if (c.kind == VisitorCase::Garbage) bytes = {0xde, 0xad};
+        if (c.kind == VisitorCase::PingFirst) bytes = Encode(Ping{7});
+        if (c.kind == VisitorCase::OtherVersion) bytes = Encode(Hello{ProtocolVersion, "0.1", "Eve"});
+        if (!bytes.empty())
+          enet_peer_send(event.peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+      }
+    }
+  };
+  // The visitors have their go first; the host must still be waiting after it.
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+    pair.host->Service(1);
+    serviceVisitors();
+  }
+  EXPECT_EQ(pair.host->phase(), Phase::Waiting) << pair.host->EndText();
+
+  auto bob = pair.Joiner("Bob");
+  ASSERT_TRUE(bob->Open());
+  const auto joinStart = std::chrono::steady_clock::now();
+  while (!(pair.host->phase() == Phase::Ready && bob->phase() == Phase::Ready) && !bob->Ended() &&
+         !pair.host->Ended() && std::chrono::steady_clock::now() - joinStart < std::chrono::seconds(15)) {
+    pair.host->Service(1);
+    bob->Service(1);
+    serviceVisitors();
+  }
+  EXPECT_EQ(pair.host->phase(), Phase::Ready) << pair.host->EndText();
+  EXPECT_EQ(bob->phase(), Phase::Ready) << bob->EndText();
+  EXPECT_EQ(pair.host->PeerName(), "Bob");
+  EXPECT_EQ(pair.host->Notice(), c.notice);
+  for (ENetHost* raw : raws) enet_host_destroy(raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Visitors,
+    ::testing::Values(
+        // As many half-open knocks as the host has room for: every slot is taken.
+        VisitorCase{"half_open_in_every_slot", HostPeerSlots, VisitorCase::HalfOpen, ""},
+        VisitorCase{"connected_and_silent", 2, VisitorCase::Silent, ""},
+        VisitorCase{"garbage_first", 1, VisitorCase::Garbage, ""},
+        VisitorCase{"a_ping_before_greeting", 1, VisitorCase::PingFirst, ""},
+        VisitorCase{"another_version", 1, VisitorCase::OtherVersion,
+                    "Eve tried to join with Glintrow 0.1; both players need the same version (2.0)."}),
+    [](const ::testing::TestParamInfo<VisitorCase>& info) { return std::string(info.param.what); });
+
+TEST(Session, ABurstOfPauseFlipsTravelsAsWhereItEnded) {
+  Pair pair;
+  ASSERT_TRUE(pair.host->Open());
+  auto bob = pair.Joiner("Bob");
+  ASSERT_TRUE(bob->Open());
+  ServiceUntil({pair.host.get(), bob.get()}, nullptr,
+               [&] { return pair.host->phase() == Phase::Ready && bob->phase() == Phase::Ready; });
+  ASSERT_EQ(bob->phase(), Phase::Ready) << bob->EndText();
+  // A held key flipping the pause far faster than anyone reads it.
+  int changesSeen = 0;
+  bool paused = false;
+  for (int i = 0; i < 4 * MaxMessagesPerSecond; ++i) {
+    pair.host->SendPause(i % 2 == 0);
+    pair.host->Service(0);
+    bob->Service(0);
+    if (bob->TakePeerPause(paused)) ++changesSeen;
+  }
+  pair.host->SendPause(true);
+  ServiceUntil({pair.host.get(), bob.get()}, nullptr, [&] {
+    if (bob->TakePeerPause(paused)) ++changesSeen;
+    return paused;
+  });
+  EXPECT_FALSE(bob->Ended()) << bob->EndText();
+  EXPECT_FALSE(pair.host->Ended()) << pair.host->EndText();
+  EXPECT_TRUE(paused);
+  EXPECT_LT(changesSeen, MaxMessagesPerSecond);
+}
+
+// Drives a game through a session as a window does: every tick waits for the other
+// side's keys, calling idle while it waits.
+class DrivenHost : public NullHost {
+ public:
+  DrivenHost(Session& session, std::function<void()> idle) : session_(session), idle_(std::move(idle)) {}
+  Game* game = nullptr;
+  void BeginTick() override {
+    if (!session_.BeginTick(*game, idle_)) game->EndNow();
+  }
+  std::uint64_t GarbageSeed() override { return session_.NextGarbageSeed(); }
+
+ private:
+  Session& session_;
+  std::function<void()> idle_;
+};
+
+TEST(Session, AWrongStateHashWithNoStateToFollowEndsTheGameWithoutHoldingItStill) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("glintrow-net-hash-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  SessionConfig config;
+  config.port = 0;
+  config.name = "Ann";
+  config.version = "2.0";
+  config.fixedInputDelay = 3;
+  config.writeDump = [&](const std::string& name, const std::string& text) {
+    return WriteKeptFile(folder, name, text, DumpFilePrefix, DumpFileSuffix, KeptDumpFiles).string();
+  };
+  Session host(config);
+  ASSERT_TRUE(host.Open());
+
+  // The other side plays along with empty keys and answers every state hash
+  // with a wrong one, and never sends its state.
+  ENetHost* raw = enet_host_create(nullptr, 1, 1, 0, 0);
+  ASSERT_NE(raw, nullptr);
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = host.BoundPort();
+  enet_host_connect(raw, &address, 1, 0);
+  bool dumpSeen = false;
+  auto serviceRaw = [&] {
+    ENetEvent event;
+    while (enet_host_service(raw, &event, 0) > 0) {
+      auto send = [&](const Message& m) {
+        const auto bytes = Encode(m);
+        enet_peer_send(event.peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+      };
+      if (event.type == ENET_EVENT_TYPE_CONNECT) send(Hello{ProtocolVersion, "2.0", "Mallory"});
+      if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+      const Decoded d = Decode(event.packet->data, event.packet->dataLength);
+      enet_packet_destroy(event.packet);
+      if (!d.message) continue;
+      if (const auto* ping = std::get_if<Ping>(&*d.message)) send(Pong{ping->stamp});
+      if (const auto* input = std::get_if<Input>(&*d.message)) send(Input{input->tick, {}});
+      if (const auto* hash = std::get_if<StateHash>(&*d.message)) send(StateHash{hash->tick, hash->hash ^ 1});
+      if (std::holds_alternative<StateDump>(*d.message)) dumpSeen = true;
+    }
+  };
+  ServiceUntil({&host}, nullptr, [&] {
+    serviceRaw();
+    return host.phase() == Phase::Ready || host.Ended();
+  });
+  ASSERT_EQ(host.phase(), Phase::Ready) << host.EndText();
+
+  // Once this side has sent its state, the wait for the other's goes on with the
+  // idle work running (a window's events), not stuck inside the session.
+  int idleWhileAwaiting = 0;
+  DrivenHost driver(host, [&] {
+    serviceRaw();
+    if (dumpSeen) ++idleWhileAwaiting;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  Game game(driver);
+  driver.game = &game;
+  PrepareGame(game, host.Setup());
+  game.RunGame(host.Setup().startLevel);
+
+  EXPECT_EQ(host.EndText(), "The games went out of step: Mallory reported a different state of the game.");
+  EXPECT_GT(idleWhileAwaiting, 10);
+  ASSERT_FALSE(host.DumpPath().empty());
+  std::ifstream in(host.DumpPath());
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("(it did not arrive)"), std::string::npos);
+  enet_host_destroy(raw);
+  std::filesystem::remove_all(folder);
 }
 
 struct RudeCase {
