@@ -33,11 +33,8 @@ constexpr int kGiveUpMs = 60000;
 class ShotWindow : public TfrmMain {
  public:
   // No dialog: the game the screenshots show.
-  bool ShowStartDialog() override {
-    state().GameMode = 0;  // Single Player
-    state().Difficulty = glintrow::DifficultyForIndex(1);
-    state().StartLevel = 2;
-    return true;
+  std::optional<glintrow::TGameSetup> ShowStartDialog() override {
+    return glintrow::TGameSetup{glintrow::gmSinglePlayer, glintrow::DifficultyForIndex(1), 2};
   }
 };
 

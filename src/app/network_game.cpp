@@ -197,8 +197,11 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   if (choice.quietLimitMs > 0) config.quietLimitMs = choice.quietLimitMs;
   const std::string settings = SettingsPath();
   // Beside the settings, through the same careful writer; only the newest few stay.
-  const std::string folder = settings.empty() ? std::string(".") : FolderOf(settings);
+  // With nowhere to keep settings (no home folder) no file is written at all: never
+  // into whatever folder the game was started from.
+  const std::string folder = settings.empty() ? std::string() : FolderOf(settings);
   config.writeDump = [folder](const std::string& name, const std::string& text) -> std::string {
+    if (folder.empty()) return {};
     try {
       return WriteKeptFile(folder, name, text, net::DumpFilePrefix, net::DumpFileSuffix, net::KeptDumpFiles).string();
     } catch (const std::exception&) {
