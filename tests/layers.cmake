@@ -23,10 +23,11 @@ endfunction()
 # headers are named without a folder or with engine/.
 check_folder(engine "^(<[a-z_]+>|\"[a-z_]+\\.h\"|\"engine/[a-z_]+\\.h\")")
 # Below the app: anything but the app's headers (and no other subsystem's, except
-# the engine's types, for the renderer, and the names of the game's files).
-check_folder(store "^(<.*>|\"[a-z_]+\\.h\"|\"store/.*\"|\"engine/game_files\\.h\")")
+# the engine's types, for the renderer, and the names of the game's files, which the
+# store keeps).
+check_folder(store "^(<.*>|\"[a-z_]+\\.h\"|\"store/.*\")")
 check_folder(audio "^(<.*>|\"[a-z_]+\\.h\"|\"audio/.*\")")
-check_folder(render "^(<.*>|\"[a-z_]+\\.h\"|\"render/.*\"|\"engine/.*\")")
+check_folder(render "^(<.*>|\"[a-z_]+\\.h\"|\"render/.*\"|\"engine/.*\"|\"store/game_files\\.h\")")
 # The network game: the engine, ENet and the standard library; no Qt (whose headers
 # are capitalised), nothing of the window.
 check_folder(net "^(<[a-z_]+>|<[a-z_]+\\.h>|<enet/enet\\.h>|\"[a-z_]+\\.h\"|\"net/[a-z_]+\\.h\"|\"engine/[a-z_]+\\.h\")")

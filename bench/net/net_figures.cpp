@@ -17,7 +17,7 @@
 
 #include "engine/game.h"
 #include "engine/random.h"
-#include "net/loopback.h"
+#include "netplay/loopback.h"
 #include "support/relay.h"
 
 using namespace glintrow;

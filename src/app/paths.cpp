@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/game_files.h"
+#include "store/game_files.h"
 
 namespace glintrow {
 

@@ -19,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/game_files.h"
+#include "store/game_files.h"
 #include "render/jpeg.h"
 
 namespace glintrow {

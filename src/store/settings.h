@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/game_files.h"
+#include "store/game_files.h"
 
 namespace glintrow {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "engine/random.h"
-#include "net/loopback.h"
+#include "netplay/loopback.h"
 #include "net/session.h"
 #include "store/kept_files.h"
 #include "support/relay.h"

@@ -14,7 +14,7 @@
 
 #include "engine/state_fields.h"
 #include "engine/text.h"
-#include "net/loopback.h"
+#include "netplay/loopback.h"
 #include "trace.h"
 
 namespace glintrow::sim {

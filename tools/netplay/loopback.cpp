@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "headless.h"
-#include "state_hash.h"
+#include "net/state_hash.h"
 
 namespace glintrow::net {
 

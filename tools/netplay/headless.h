@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/game.h"
-#include "session.h"
+#include "net/session.h"
 
 namespace glintrow::net {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/game.h"
-#include "session.h"
+#include "net/session.h"
 
 namespace glintrow::net {
 
