@@ -68,6 +68,22 @@ TEST(Sim, EveryRunningWellGetsItsNextPairOrEndsItsGame) {
   }
 }
 
+TEST(Sim, ASavedGameRestoredStepsTheSameAtEveryDifficulty) {
+  // Saved before every tick, stepped up to 4 ticks ahead, restored and stepped again;
+  // every 500 ticks the recorded actions are replayed from 500 ticks back.
+  for (const char* difficulty : {"easy", "normal", "hard"}) {
+    sim::Options options;
+    const char* argv[] = {"glintrow-sim", "--seed", "12", "--difficulty", difficulty,
+                          "--ticks", "1200", "--rollback-test", "4"};
+    ASSERT_FALSE(sim::ParseOptions(9, argv, options).has_value());
+    std::ostringstream out;
+    const sim::RunSummary run = sim::Run(options, out);
+    EXPECT_EQ(run.failure, "") << difficulty << "\n" << out.str();
+    EXPECT_NE(out.str().find(" ok"), std::string::npos) << out.str();
+    EXPECT_GT(run.ticks, 500) << out.str();
+  }
+}
+
 TEST(Sim, TheChecksCatchAGemOnAGemInFlight) {
   NullHost host;
   Game game(host);
@@ -128,7 +144,8 @@ TEST(Sim, CheckedNetworkGamesStayEqualAndReplay) {
 TEST(Sim, RejectsBadOptions) {
   for (std::vector<const char*> args : std::vector<std::vector<const char*>>{
            {"sim", "--level", "11"}, {"sim", "--difficulty", "insane"}, {"sim", "--games"},
-           {"sim", "--seed", "x"}, {"sim", "--frobnicate"}, {"sim", "--net", "--trace", "t.jsonl"}}) {
+           {"sim", "--seed", "x"}, {"sim", "--frobnicate"}, {"sim", "--net", "--trace", "t.jsonl"},
+           {"sim", "--rollback-test", "0"}, {"sim", "--rollback-test", "4", "--net"}}) {
     sim::Options options;
     EXPECT_TRUE(sim::ParseOptions(static_cast<int>(args.size()), args.data(), options).has_value())
         << args[1];
