@@ -17,7 +17,6 @@ class KeyButton : public QPushButton {
  public:
   explicit KeyButton(QWidget* parent) : QPushButton(parent) {}
 
-  bool Capturing() const { return capturing_; }
   void SetCapturing(bool on) { capturing_ = on; }
   std::function<void(int qtKey, std::uint32_t scanCode)> onKey;
   std::function<void()> onCancel;

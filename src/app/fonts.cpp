@@ -12,7 +12,8 @@ QFont PixelFont(const QString& family, int pixelHeight, bool bold) {
   QFont font(family);
   font.setPixelSize(pixelHeight);
   font.setBold(bold);
-  // Crisp pixel text as on the original screens; hinting keeps the sizes exact.
+  // Small captions over a busy backdrop read best with crisp edges; full hinting
+  // snaps the glyphs to the pixel grid and keeps the sizes exact.
   font.setHintingPreference(QFont::PreferFullHinting);
   return font;
 }

@@ -31,7 +31,6 @@ class KeyRepeater {
  public:
   explicit KeyRepeater(RepeatTiming timing = {}) : timing_(timing) {}
 
-  RepeatTiming Timing() const { return timing_; }
   void SetTiming(RepeatTiming timing) { timing_ = timing; }
 
   // A press that was not held yet: returns `key`, which the caller performs at

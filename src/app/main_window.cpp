@@ -188,7 +188,7 @@ TfrmMain::TfrmMain(QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
-  // FormDestroy
+  // The wells' off-screen images live exactly as long as the window.
   renderer_->FreeBuffers();
 }
 

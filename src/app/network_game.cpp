@@ -456,7 +456,8 @@ QString NetworkGame::ResultText(int p, TOutcome outcome) const {
   const QString verb = win ? QStringLiteral(" Wins!") : QStringLiteral(" Loses!");
   QLabel* label = window_.lbPlayer[p];
   const QFontMetrics metrics(label->font());
-  // The label starts where the design put it; the text must end inside the well.
+  // The label keeps its place over the well; the name is cut so the text ends
+  // inside the well rather than over the side column.
   const int room = window_.pbWindow[p]->geometry().right() - label->x() - kWellMargin -
                    metrics.horizontalAdvance(verb);
   return metrics.elidedText(QString::fromStdString(session_->PeerName()), Qt::ElideRight, room) + verb;

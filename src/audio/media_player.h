@@ -17,10 +17,7 @@ enum class TMPModes {
   mpNotReady = 0,  // no tune open
   mpStopped = 1,
   mpPlaying = 2,
-  mpRecording = 3,  // never reported; kept so the values line up with the classic ones
-  mpSeeking = 4,    // never reported
   mpPaused = 5,
-  mpOpen = 6,       // never reported
 };
 
 // A tune that cannot be opened or played. what() is a sentence for the user's error box.

@@ -37,7 +37,8 @@ int LowestEmpty(const TBoard& board, int col, int lowestRow) {
 
 void PlaceTrial(TBoard& board, const TPair& pair, int rotation, int column) {
   if (rotation == 0 || rotation == 2) {
-    // Stacked pairs are tried one row above the floor, as the rules have it.
+    // A stacked pair is never tried on the bottom row (in an empty column it sits
+    // one row up): the computer's choices, and so its play, are tuned to this.
     const int row = LowestEmpty(board, column, BoardRows - 2);
     if (row < 0) return;
     const TFallingGem& lower = rotation == 0 ? pair.Pivot : pair.Partner;

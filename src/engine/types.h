@@ -27,7 +27,6 @@ inline constexpr int DifficultyEasy = 10;
 inline constexpr int DifficultyNormal = 30;
 inline constexpr int DifficultyHard = 50;
 inline constexpr int DifficultyForIndex(int index) { return DifficultyEasy + index * 20; }
-inline constexpr int DifficultyIndex(int difficulty) { return (difficulty - DifficultyEasy) / 20; }
 
 // The computer acts on every n-th tick: 5 at Easy, 3 at Normal, every tick at Hard.
 inline constexpr int OpponentCadence(int difficulty) {
