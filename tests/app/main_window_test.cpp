@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, TheCoverShowsOnlyWhileAGameIsInPlay) {
     return window->pnPaused[0]->isVisible() || window->pnPaused[1]->isVisible();
   };
   for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F4}) {
-    SCOPED_TRACE(QTest::toString(key));
+    SCOPED_TRACE(key == Qt::Key_Escape ? "Esc" : "F4");
     const bool before = window->Pause1->isChecked();
     Press(key);
     EXPECT_NE(window->Pause1->isChecked(), before) << "the check mark flips";
