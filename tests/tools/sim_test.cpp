@@ -63,7 +63,7 @@ TEST(Sim, EveryRunningWellGetsItsNextPairOrEndsItsGame) {
     const std::string text = out.str();
     const size_t mends = text.find("mends:");
     ASSERT_NE(mends, std::string::npos) << text;
-    std::istringstream counts(text.substr(mends + 6));
+    std::istringstream counts(text.substr(mends + 6, text.find('\n', mends) - mends - 6));
     for (std::string count; counts >> count;) EXPECT_EQ(count.substr(count.find('/')), "/0") << count;
   }
 }

@@ -767,11 +767,6 @@ RunSummary Run(const Options& options, std::ostream& out) {
     if (!traceFile)
       run.error = "cannot write " + options.tracePath + ": " + std::strerror(errno ? errno : EIO);
   }
-  out << "summary: games=" << run.games << " ticks=" << run.ticks
-      << " highest level=" << run.highestLevel;
-  if (run.seconds > 0)
-    out << " ticks/s=" << static_cast<long long>(run.ticks / run.seconds);
-  out << (options.check ? (run.failure.empty() ? " check=ok" : " check=FAILED") : "") << "\n";
   if (options.check) {
     // How often the rules stepped aside from their plain course, and how often the
     // plain step, tried on a copy, would have done no harm (fired/unneeded).
@@ -781,6 +776,11 @@ RunSummary Run(const Options& options, std::ostream& out) {
           << watcher.mends[i].fired << "/" << watcher.mends[i].unneeded;
     out << "\n";
   }
+  out << "summary: games=" << run.games << " ticks=" << run.ticks
+      << " highest level=" << run.highestLevel;
+  if (run.seconds > 0)
+    out << " ticks/s=" << static_cast<long long>(run.ticks / run.seconds);
+  out << (options.check ? (run.failure.empty() ? " check=ok" : " check=FAILED") : "") << "\n";
   if (!run.failure.empty()) out << "check failed at " << run.failure << "\n";
   return run;
 }
