@@ -171,11 +171,7 @@ bool Game::Step() {
 }
 
 bool Game::PairStuck(int p) const {
-  if (s_.JustLanded[p] || s_.CurrentPair[p].BothLanded()) return false;
-  TPair pair = s_.CurrentPair[p];
-  TBoard board = s_.Board[p];
-  const TLockedGems locked = glintrow::AdvancePair(pair, board, std::max(s_.FallSpeed[p], 1));
-  return !locked && pair == s_.CurrentPair[p];
+  return !s_.JustLanded[p] && PairRests(s_.CurrentPair[p], s_.Board[p]);
 }
 
 void Game::SpawnPair(int p) {

@@ -168,6 +168,21 @@ TLockedGems AdvancePair(TPair& pair, TBoard& board, int speed) {
   return Advance(pair, board, std::min(speed, DropSpeed), true);
 }
 
+bool PairRests(const TPair& pair, const TBoard& board) {
+  const bool pivotFirst = pair.Pivot.Y > pair.Partner.Y;
+  const TFallingGem& first = pivotFirst ? pair.Pivot : pair.Partner;
+  const TFallingGem& second = pivotFirst ? pair.Partner : pair.Pivot;
+  if (first.Landed && second.Landed) return false;
+  const bool upright = !first.Landed && !second.Landed && first.Col == second.Col;
+  // A resting lower gem holds the upper one of an upright pair where it is.
+  if (upright) return PlaceOf(first, board).landing == Landing::Rests;
+  for (const TFallingGem* gem : {&first, &second}) {
+    const Landing landing = PlaceOf(*gem, board).landing;
+    if (gem->Landed ? landing == Landing::Falls : landing != Landing::Rests) return false;
+  }
+  return true;
+}
+
 bool IsAnimatedKind(int kind) {
   return kind == gkWheel || kind == gkDiamond || kind == gkIceVert || kind == gkIceHorz ||
          kind == gkIceAll;

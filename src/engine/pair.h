@@ -50,6 +50,11 @@ struct TLockedGems {
 // two gems of an upright pair lock, wait or rest together: one landing.
 TLockedGems AdvancePair(TPair& pair, TBoard& board, int speed);
 
+// A tick's fall would neither move nor lock any gem of the pair: every gem still
+// in the pair rests (with no free cell to lock into), or is held by its resting
+// partner below, and no landed gem has room to fall. Reads the well, copies nothing.
+bool PairRests(const TPair& pair, const TBoard& board);
+
 bool IsAnimatedKind(int kind);
 void StepFrame(std::int32_t& frame, int kind);
 void AnimateBoard(TBoard& board);

@@ -12,9 +12,12 @@
 
 namespace glintrow {
 
+// A record of the state, const or not.
+template <typename T, typename Record>
+concept RecordOf = std::is_same_v<std::remove_const_t<T>, Record>;
+
 // Calls visit(name, field) for each field of a record, in a fixed order.
-template <typename Cell, typename Visitor>
-  requires std::is_same_v<std::remove_const_t<Cell>, TCell>
+template <RecordOf<TCell> Cell, typename Visitor>
 void VisitFields(Cell& c, Visitor&& visit) {
   visit("Kind", c.Kind);
   visit("Color", c.Color);
@@ -24,14 +27,12 @@ void VisitFields(Cell& c, Visitor&& visit) {
   visit("Falling", c.Falling);
 }
 
-template <typename Board, typename Visitor>
-  requires std::is_same_v<std::remove_const_t<Board>, TBoard>
+template <RecordOf<TBoard> Board, typename Visitor>
 void VisitFields(Board& b, Visitor&& visit) {
   visit("cells", b.cells);
 }
 
-template <typename Gem, typename Visitor>
-  requires std::is_same_v<std::remove_const_t<Gem>, TFallingGem>
+template <RecordOf<TFallingGem> Gem, typename Visitor>
 void VisitFields(Gem& g, Visitor&& visit) {
   visit("Col", g.Col);
   visit("Y", g.Y);
@@ -41,22 +42,19 @@ void VisitFields(Gem& g, Visitor&& visit) {
   visit("Landed", g.Landed);
 }
 
-template <typename Pair, typename Visitor>
-  requires std::is_same_v<std::remove_const_t<Pair>, TPair>
+template <RecordOf<TPair> Pair, typename Visitor>
 void VisitFields(Pair& p, Visitor&& visit) {
   visit("Pivot", p.Pivot);
   visit("Partner", p.Partner);
 }
 
-template <typename Move, typename Visitor>
-  requires std::is_same_v<std::remove_const_t<Move>, TOpponentMove>
+template <RecordOf<TOpponentMove> Move, typename Visitor>
 void VisitFields(Move& m, Visitor&& visit) {
   visit("Rotation", m.Rotation);
   visit("Column", m.Column);
 }
 
-template <typename Steps, typename Visitor>
-  requires std::is_same_v<std::remove_const_t<Steps>, TOpponentSteps>
+template <RecordOf<TOpponentSteps> Steps, typename Visitor>
 void VisitFields(Steps& s, Visitor&& visit) {
   visit("RotationsDone", s.RotationsDone);
   visit("CurrentColumn", s.CurrentColumn);
@@ -65,14 +63,12 @@ void VisitFields(Steps& s, Visitor&& visit) {
   visit("DropDone", s.DropDone);
 }
 
-template <typename Rng, typename Visitor>
-  requires std::is_same_v<std::remove_const_t<Rng>, Random>
+template <RecordOf<Random> Rng, typename Visitor>
 void VisitFields(Rng& r, Visitor&& visit) {
   visit("state", r.StateWord());
 }
 
-template <typename State, typename Visitor>
-  requires std::is_same_v<std::remove_const_t<State>, GameState>
+template <RecordOf<GameState> State, typename Visitor>
 void VisitFields(State& s, Visitor&& visit) {
   visit("GameMode", s.GameMode);
   visit("Difficulty", s.Difficulty);
