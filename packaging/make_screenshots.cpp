@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
 
   QTimer::singleShot(kPlayMs, &window, [&] {
     presser.stop();
-    if (!window.game().Running()) {
+    if (!window.CurrentGame().Running()) {
       std::fprintf(stderr, "glintrow_make_screenshots: the game is not running\n");
       window.close();
       return;
@@ -107,14 +107,14 @@ int main(int argc, char** argv) {
       }
       window.close();
     });
-    window.NetworkGame1->trigger();
+    window.Menu().NetworkGame1->trigger();
   });
   QTimer::singleShot(kGiveUpMs, &window, [&] { window.close(); });
 
   // The game runs inside Start, pumping events as it waits.
   QTimer::singleShot(0, &window, [&] {
     presser.start();
-    window.Start1->trigger();
+    window.Menu().Start1->trigger();
   });
   app.exec();
   return status;

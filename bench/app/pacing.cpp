@@ -23,7 +23,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/paths.h"
-#include "app/startgame.h"
+#include "app/frm_start_game.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   QTimer::singleShot(500, &window, [&] {
     // Accepts the Start Game dialog with its first choices: Single Player, Easy, Level 1.
     QTimer::singleShot(100, &window, [&] {
-      window.startGameDialog().btnStart->click();
+      window.Dialogs().StartGame().btnStart->click();
       QTimer::singleShot(1000, &window, [&] {  // past the first spawn
         window.measuring = true;
         cpuStart = CpuSeconds();
@@ -123,12 +123,12 @@ int main(int argc, char** argv) {
         wallStart = Clock::now();
         QTimer::singleShot(seconds * 1000, &window, [&] {
           endMeasure();
-          window.Stop1->trigger();
+          window.Menu().Stop1->trigger();
         });
       });
     });
-    window.game().Rng().Seed(window.GarbageSeed());
-    window.Start1->trigger();  // the game runs in here until Stop
+    window.CurrentGame().Rng().Seed(window.GarbageSeed());
+    window.Menu().Start1->trigger();  // the game runs in here until Stop
     endMeasure();
     window.close();
   });

@@ -1,5 +1,6 @@
 #include "app/controls.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
 
@@ -29,6 +30,21 @@ QLabel* AddShadowCaption(QWidget* parent, const QString& text, QPoint at, const 
   label->move(at);
   label->raise();
   return label;
+}
+
+// Room kept clear of a caption's text at each side (a well's inner margin).
+constexpr int kCaptionMargin = 6;
+
+void SetShadowCaption(QLabel* label, QLabel* shadow, const QString& text, int width, int top) {
+  const QFontMetrics metrics(label->font());
+  const QString shown = metrics.elidedText(text, Qt::ElideRight, width - 2 * kCaptionMargin);
+  for (QLabel* copy : {label, shadow}) {
+    copy->setText(shown);
+    copy->adjustSize();
+  }
+  const int left = (width - label->width()) / 2;
+  label->move(left, top);
+  shadow->move(left + 2, top + 2);
 }
 
 BevelPanel::BevelPanel(QWidget* parent, const QRect& geometry, const QColor& fill, int bevel)

@@ -28,6 +28,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const
 QLabel* AddShadowCaption(QWidget* parent, const QString& text, QPoint at, const QFont& font,
                          const QColor& color);
 
+// Sets both copies of a shadowed caption (label over shadow) to `text`, cut to fit
+// with a margin of 6 pixels each side, centred across `width` with its top at `top`.
+void SetShadowCaption(QLabel* label, QLabel* shadow, const QString& text, int width, int top);
+
 // A panel of one colour with a lowered bevel of the given width along its edges.
 class BevelPanel : public QWidget {
  public:

@@ -1,78 +1,69 @@
-// The main window: two wells with their side columns, the menu, and the Host the
-// rules engine runs through. A game runs inside the Start command and pumps the
-// event queue in its waits, so every command and key can arrive in the middle of it.
+// The main window: the menu and its commands, the keyboard, and the Host the rules
+// engine runs through, wired to the rooms that do the work: the wells' panel (what
+// the rules show), the clock (the waits), the dialogs, the sound and the settings.
+// A game runs inside the Start command and pumps the event queue in its waits, so
+// every command and key can arrive in the middle of it.
 #pragma once
 
 #include <QMainWindow>
-#include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
-#include "app/wake_timer.h"
+#include "app/game_clock.h"
 #include "app/game_input.h"
 #include "app/game_sound.h"
+#include "app/level_music.h"
+#include "app/main_menu.h"
+#include "app/wells_panel.h"
+#include "app/network_window.h"
+#include "app/window_dialogs.h"
+#include "app/window_keyboard.h"
+#include "app/window_settings.h"
 #include "engine/game.h"
 #include "engine/host.h"
 #include "render/board_renderer.h"
 #include "render/sprites.h"
 
-class QAction;
 class QFileDialog;
-class QLabel;
-class QMenu;
 
 namespace glintrow {
 
-class ImageBox;
-class TfrmStartGame;
-class TfrmTop10;
-class TfrmAbout;
-class TfrmLose;
-class TfrmWin;
-class TfrmHow2Play;
-class TfrmControls;
 class NetworkGame;
+class WellsPanel;
 
 // Qt key -> the game's key with the default bindings; nothing for keys the game
 // ignores.
 std::optional<GameKey> DefaultGameKey(int qtKey);
 
-class TfrmMain : public QMainWindow, public Host, private WellScreen {
+class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
  public:
   explicit TfrmMain(QWidget* parent = nullptr);
   ~TfrmMain() override;
 
-  Game& game() { return *game_; }
-  GameState& state() { return game_->State(); }
-  BoardRenderer& renderer() { return *renderer_; }
-  // The dialogs, each made on first use.
-  TfrmStartGame& startGameDialog();
-  TfrmTop10& top10Dialog();
+  Game& CurrentGame() override { return *game_; }
+  GameState& State() { return game_->State(); }
+  BoardRenderer& Renderer() { return *renderer_; }
+  WellsPanel& Wells() override { return *wells_; }
+  const MainMenu& Menu() const { return menu_; }
+  WindowDialogs& Dialogs() { return dialogs_; }
   GameSound& Sound() { return *sound_; }
   GameInput& Input() { return *input_; }
-  TfrmControls& controlsDialog();
-  TfrmWin& winDialog();
-  TfrmLose& loseDialog();
-  TfrmAbout& aboutDialog();
-  TfrmHow2Play& howToPlayDialog();
+  // The network game's side of the window, made on first use.
+  NetworkGame& Network();
   // Runs `work` once, just after the window's first paint has reached the screen: what
   // need not hold up the first sight of the window waits for it. Call before show().
   void AfterFirstPaint(std::function<void()> work);
-  // The network game's side of the window, made on first use.
-  NetworkGame& Network();
   // True once the window has closed or the application is quitting: every wait
   // returns at once from then on.
-  bool Quitting() const { return quitting_; }
+  bool Quitting() const override { return quitting_; }
 
   // ---- Host: clock and message pump ----
   std::uint32_t TickCountMs() override;
   std::uint64_t GarbageSeed() override;
-  // A seed from the time of day.
-  static std::uint64_t TimeSeed();
   void ProcessMessages() override;
   void WaitMs(int ms) override;
   void WaitForEvent() override;
@@ -87,7 +78,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   // ---- Host: presentation ----
   void RedrawWell(int p) override;
   void ShrinkCell(int p, int col, int row, int step) override;
-  void PresentWell(int p) override;  // also the renderer's screen
+  void PresentWell(int p) override;
   void ShowLevel(int p, int shownLevel) override;
   void ShowScore(int p, int score) override;
   void ShowQuota(int p, int color, int quota) override;
@@ -108,42 +99,14 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void ShowTop10() override;
   void ShowGameOverDialog() override;
 
-  // Menu items, named after their captions.
-  QMenu* Game1;
-  QMenu* Options1;
-  QMenu* Help1;
-  QAction* Start1;
-  QAction* Stop1;
-  QAction* Pause1;
-  QAction* Top101;
-  QAction* Exit1;
-  QAction* NetworkGame1;
-  QAction* Sound1;
-  QAction* Music1;
-  QAction* BackgroundPicture1;
-  QAction* ChangeRightWindowPicture1;
-  QAction* SettoDefault1;
-  QAction* Controls1;
-  QAction* Content1;
-  QAction* HowToPlayer1;
-  QAction* About1;
-
-  // Controls.
-  std::array<ImageBox*, PlayerCount> pbWindow{};  // pbWindow, pbWindow2
-  std::array<ImageBox*, PlayerCount> pbNext{};    // pbNext, pbNext2
-  std::array<QLabel*, PlayerCount> lbLevel{};     // lbLevel, lbLevel2
-  std::array<QLabel*, PlayerCount> lbScore{};     // lbScore, lbScore2
-  std::array<QLabel*, PlayerCount> lbPlayer{};    // lbPlayer1, lbPlayer2
-  // Over each well while Pause is checked and a game is in play.
-  std::array<QWidget*, PlayerCount> pnPaused{};
-  // Remaining quota per player, indexed by gem colour (lbGreen, lbRed, ... lbBrown2).
-  std::array<std::array<QLabel*, ColorCount>, PlayerCount> lbQuota{};
-  QWidget* clientArea() const { return client_; }
+  // ---- NetworkWindow ----
+  QWidget& BoxParent() override { return *this; }
+  void WhenPauseToggled(QObject* receiver, std::function<void(bool)> handler) override;
+  // After a modal box closes the main window may no longer be the active one, and
+  // its shortcuts would stop firing.
+  void Reactivate() override;
 
  protected:
-  // Microseconds on a monotonic clock that wraps at 32 bits; the waits measure on it.
-  virtual std::uint32_t WaitClockUs() const;
-
   // The Start command: the dialog, then the game, which runs until it ends.
   virtual void StartClick();
 
@@ -151,16 +114,10 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  // WellScreen
-  void PresentNext(int p) override;
-
-  void BuildMenu();
-  void BuildClientArea();
-  void BuildSideColumn(int p, int left, int headingLeft);
+  void ConnectCommands();
   // A game runs and neither well is over.
   bool GameInPlay() const;
   void UpdatePauseCovers();
@@ -168,69 +125,45 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void InitMainWindow();
   void FormClose();
   void FormKeyDown(const QKeyEvent& event);
-  // After a modal box closes the main window may no longer be the active one, and
-  // its shortcuts would stop firing.
-  void Reactivate();
-  // During a game the keyboard belongs to the game, not to the menu bar.
-  void TakeKeyboardFromMenuBar();
   // Guards a command or event handler with the standard error box.
   template <typename Handler>
   void Command(Handler&& handler);
 
   void Stop1Click();
   void Pause1Click();
-  void Exit1Click();
   void NetworkGame1Click();
-  void Sound1Click();
   void Music1Click();
-  void Top101Click();
-  void BackgroundPicture1Click();
-  void ChangeRightWindowPicture1Click();
-  void SettoDefault1Click();
-  void Controls1Click();
-  void Content1Click();
   void HowToPlayer1Click();
-  void About1Click();
+  void Controls1Click();
+  void ShowModal(QDialog& dialog);
   // Background pictures: LoadSlide changes nothing unless the picture loads;
   // ApplySlide also redraws the well and stores the name.
   void LoadSlide(int p, const QString& name);
   void ApplySlide(int p, const QString& name);
   void LoadStartupSlide(int p, const std::string& stored);
   void ChooseSlide(int p);
-  // The music player's report that a play request has ended.
-  void MediaPlayer1Notify(bool naturalEnd);
-
-  // Sleeps on the event queue until an event has been handled or remainingUs
-  // microseconds have passed, whichever comes first.
-  void SleepOnEvents(std::uint32_t remainingUs);
+  void SettoDefault1Click();
 
   std::unique_ptr<Game> game_;
   std::unique_ptr<GameSound> sound_;
-  QFileDialog* OpenDlg = nullptr;
-  QString lastSlideChosen_;  // the dialog's last chosen file, or the stored picture
   std::unique_ptr<Sprites> sprites_;
   std::unique_ptr<BoardRenderer> renderer_;
-  TfrmStartGame* frmStartGame_ = nullptr;
-  TfrmTop10* frmTop10_ = nullptr;  // owns the Top 10 table
-  TfrmAbout* frmAbout_ = nullptr;
-  TfrmLose* frmLose_ = nullptr;
-  TfrmWin* frmWin_ = nullptr;  // holds the player name
-  TfrmHow2Play* frmHow2Play_ = nullptr;
-  TfrmControls* frmControls_ = nullptr;
   std::unique_ptr<GameInput> input_;
-  // The keys as this copy read or last saved them: a save stores what differs.
-  KeyBindings savedBindings_;
+  std::unique_ptr<LevelMusic> music_;
+  // Watches the whole application's events; goes before the window's widgets do.
+  std::unique_ptr<WindowKeyboard> keyboard_;
+  MainMenu menu_;
+  WellsPanel* wells_ = nullptr;  // the central widget
+  WindowDialogs dialogs_;
+  WindowSettings settings_;
+  GameClock clock_;
+  QFileDialog* OpenDlg = nullptr;
+  QString lastSlideChosen_;  // the dialog's last chosen file, or the stored picture
   NetworkGame* network_ = nullptr;  // a child of the window
   // The wells' pictures as SCORE.DAT names them, read at start-up.
   std::array<std::string, 2> storedBackground_;
-  QWidget* client_ = nullptr;
-  WakeTimer wake_;
-  QTimer waitTimer_;  // where no WakeTimer is to be had
   bool quitting_ = false;
   bool centred_ = false;
-  bool redrawing_ = false;
-  // The tune errors shown since a tune last opened.
-  std::set<std::string> tuneErrorsShown_;
 };
 
 }  // namespace glintrow

@@ -27,7 +27,7 @@ void TfrmMain::ApplySlide(int p, const QString& name) {
   if (!problem.empty()) throw StoreError(problem);
   LoadSlide(p, name);
   game_->RedrawAndWait(p);
-  if (ReadyToSave(SettingsPath())) WriteBackground(SettingsPath(), p, name.toStdString());
+  settings_.SaveBackground(p, name.toStdString());
 }
 
 void TfrmMain::LoadStartupSlide(int p, const std::string& stored) {
@@ -86,10 +86,6 @@ void TfrmMain::ChooseSlide(int p) {
   lastSlideChosen_ = chosen;
   ApplySlide(p, chosen);
 }
-
-void TfrmMain::BackgroundPicture1Click() { ChooseSlide(0); }
-
-void TfrmMain::ChangeRightWindowPicture1Click() { ChooseSlide(1); }
 
 void TfrmMain::SettoDefault1Click() {
   ApplySlide(0, QString::fromLatin1(DefaultPictureName(0)));

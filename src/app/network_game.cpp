@@ -20,7 +20,8 @@
 #include "app/dialog_base.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
-#include "app/main_window.h"
+#include "app/network_window.h"
+#include "app/wells_panel.h"
 #include "app/paths.h"
 #include "engine/game.h"
 #include "net/session.h"
@@ -64,19 +65,6 @@ QStringList JoinAddresses(const std::string& listen) {
   return found;
 }
 
-// Sets both copies of a shadowed caption and centres them across `width`.
-void SetCaption(QLabel* label, QLabel* shadow, const QString& text, int width, int top) {
-  const QFontMetrics metrics(label->font());
-  const QString shown = metrics.elidedText(text, Qt::ElideRight, width - 2 * kWellMargin);
-  for (QLabel* copy : {label, shadow}) {
-    copy->setText(shown);
-    copy->adjustSize();
-  }
-  const int left = (width - label->width()) / 2;
-  label->move(left, top);
-  shadow->move(left + 2, top + 2);
-}
-
 // Dims a well while the game waits for a silent other side.
 class StallCover : public QWidget {
  public:
@@ -94,10 +82,10 @@ class StallCover : public QWidget {
 
 }  // namespace
 
-NetworkGame::NetworkGame(TfrmMain& window, const QImage& tile)
-    : QObject(&window), window_(window) {
-  dialog_ = new TfrmNetworkGame(tile, &window);
-  wait_ = new TfrmNetworkWait(tile, &window);
+NetworkGame::NetworkGame(NetworkWindow& window, const QImage& tile)
+    : QObject(&window.BoxParent()), window_(window) {
+  dialog_ = new TfrmNetworkGame(tile, &window.BoxParent());
+  wait_ = new TfrmNetworkWait(tile, &window.BoxParent());
   pulse_.setInterval(kPulseMs);
   connect(&pulse_, &QTimer::timeout, this, [this] { Service(); });
   // The Pause command flips the check mark more than once on its way; the other
@@ -107,7 +95,7 @@ NetworkGame::NetworkGame(TfrmMain& window, const QImage& tile)
   connect(&pauseSync_, &QTimer::timeout, this, [this] { SharePause(); });
   // However the check mark changes (menu, F4, Esc, the other side), the other side
   // hears of it, unless it came from there.
-  connect(window.Pause1, &QAction::toggled, this, [this](bool paused) { PauseToggled(paused); });
+  window.WhenPauseToggled(this, [this](bool paused) { PauseToggled(paused); });
   if (QCoreApplication::instance())
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { WindowClosing(); });
@@ -115,13 +103,13 @@ NetworkGame::NetworkGame(TfrmMain& window, const QImage& tile)
   // The players' names along the top of each well; shown during a network game.
   const QFont font = PixelFont(kComicFont, 16, true);
   for (int p = 0; p < 2; ++p) {
-    QWidget* panel = window.pbWindow[p]->parentWidget();
+    QWidget* panel = window.Wells().WellFrame(p);
     nameShadows_[p] = MakeLabel(panel, QString(), font, Qt::black);
     names_[p] = MakeLabel(panel, QString(), font, kAqua);
     nameShadows_[p]->hide();
     names_[p]->hide();
 
-    const QRect well = window.pbWindow[p]->geometry();
+    const QRect well = window.Wells().WellRect(p);
     auto* cover = new StallCover(panel, well);
     stallCovers_[p] = cover;
     stallShadows_[p] = MakeLabel(cover, QString(), font, Qt::black);
@@ -130,7 +118,7 @@ NetworkGame::NetworkGame(TfrmMain& window, const QImage& tile)
                                         QRect((well.width() - 75) / 2, well.height() / 2 + 20, 75, 25), kRed);
     // Clicked, it must not keep the keyboard: the arrows belong to the game.
     leaveButtons_[p]->setFocusPolicy(Qt::NoFocus);
-    connect(leaveButtons_[p], &QPushButton::clicked, this, [this] { RunGuarded(&window_, [this] { Leave(); }); });
+    connect(leaveButtons_[p], &QPushButton::clicked, this, [this] { RunGuarded(&window_.BoxParent(), [this] { Leave(); }); });
   }
 }
 
@@ -145,17 +133,14 @@ std::uint16_t NetworkGame::ListeningPort() const {
 void NetworkGame::Command() {
   if (!ConfirmLeave()) return;
   const int result = dialog_->exec();
-  if (!window_.Quitting()) {
-    window_.activateWindow();
-    window_.setFocus(Qt::ActiveWindowFocusReason);
-  }
+  window_.Reactivate();
   if (result != QDialog::Accepted || window_.Quitting()) return;
-  if (window_.game().Running()) {
+  if (window_.CurrentGame().Running()) {
     // This handler runs inside the running game's wait. That game ends now; the
     // network game begins from a clean state once its loop has unwound.
     pending_ = dialog_->Choice();
     if (active_) LocalStop();
-    window_.game().Stop1Click();
+    window_.CurrentGame().Stop1Click();
     QTimer::singleShot(0, this, [this] { StartPending(); });
     return;
   }
@@ -167,13 +152,13 @@ void NetworkGame::StartPending() {
     pending_.reset();
     return;
   }
-  if (window_.game().Running()) {
+  if (window_.CurrentGame().Running()) {
     QTimer::singleShot(20, this, [this] { StartPending(); });
     return;
   }
   const NetworkChoice choice = *pending_;
   pending_.reset();
-  RunGuarded(&window_, [&] { Play(choice); });
+  RunGuarded(&window_.BoxParent(), [&] { Play(choice); });
 }
 
 bool NetworkGame::Play(const NetworkChoice& choice) {
@@ -251,10 +236,7 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
         return window_.Quitting() || session_->Ended() || session_->phase() == net::Phase::Ready;
       },
       [this] { session_->Cancel(); });
-  if (!window_.Quitting()) {
-    window_.activateWindow();
-    window_.setFocus(Qt::ActiveWindowFocusReason);
-  }
+  window_.Reactivate();
   if (!waited || window_.Quitting()) return false;
   if (session->phase() != net::Phase::Ready) {
     lastEndText_ = session->EndText();
@@ -262,14 +244,13 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
     return false;
   }
 
-  Game& game = window_.game();
+  Game& game = window_.CurrentGame();
   net::PrepareGame(game, session->Setup());
   active_ = true;
   pausedByPeer_ = false;
   pausedByBox_ = false;
   sharedPause_ = false;
-  window_.lbPlayer[0]->hide();
-  window_.lbPlayer[1]->hide();
+  window_.Wells().ShowResults(false);
   ShowNames(true);
   // A pause left on from before holds both sides until it is lifted.
   if (window_.PauseChecked()) PauseToggled(true);
@@ -310,13 +291,10 @@ void NetworkGame::Finish() {
 void NetworkGame::ShowMessage(const std::string& text) {
   if (text.empty() || window_.Quitting()) return;
   QMessageBox box(QMessageBox::Information, kAppTitle, QString::fromStdString(text),
-                  QMessageBox::Ok, &window_);
+                  QMessageBox::Ok, &window_.BoxParent());
   box.setTextFormat(Qt::PlainText);  // it may carry the other player's name
   box.exec();
-  if (!window_.Quitting()) {
-    window_.activateWindow();
-    window_.setFocus(Qt::ActiveWindowFocusReason);
-  }
+  window_.Reactivate();
 }
 
 // ---- While the game runs ---------------------------------------------------------------
@@ -326,9 +304,10 @@ void NetworkGame::Service() {
   session_->Service(0);
   if (!session_) return;
   FollowStall();
-  bool paused = false;
   // Taken only in the game: a pause that comes first waits for it.
-  if (active_ && session_->TakePeerPause(paused) && paused != window_.PauseChecked()) {
+  const std::optional<bool> asked = active_ ? session_->TakePeerPause() : std::nullopt;
+  if (asked && *asked != window_.PauseChecked()) {
+    const bool paused = *asked;
     pausedByPeer_ = paused;
     sharedPause_ = paused;
     if (paused) SetPauseCaption(QStringLiteral("Paused by %1").arg(QString::fromStdString(session_->PeerName())));
@@ -339,19 +318,19 @@ void NetworkGame::Service() {
   if (session_->Ended()) {
     // Nothing more will be read; a socket left readable must not keep waking us.
     if (notifier_) notifier_->setEnabled(false);
-    Game& game = window_.game();
+    Game& game = window_.CurrentGame();
     if (active_ && !game.AnyGameOver()) game.EndNow();
   }
 }
 
 void NetworkGame::BeginTick() {
   if (!active_ || !session_) return;
-  const bool goOn = session_ && session_->BeginTick(window_.game(), [this] {
+  const bool goOn = session_ && session_->BeginTick(window_.CurrentGame(), [this] {
     // Sleeps on the event queue; the link's socket and the pulse wake it.
     if (!window_.Quitting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   });
   FollowStall();
-  if (!goOn) window_.game().EndNow();
+  if (!goOn) window_.CurrentGame().EndNow();
 }
 
 void NetworkGame::FollowStall() {
@@ -361,7 +340,7 @@ void NetworkGame::FollowStall() {
     if (show == cover->isVisible()) continue;
     if (show) {
       const QString text = QStringLiteral("Waiting for %1...").arg(QString::fromStdString(session_->PeerName()));
-      SetCaption(stallLabels_[p], stallShadows_[p], text, cover->width(), cover->height() / 2 - 24);
+      SetShadowCaption(stallLabels_[p], stallShadows_[p], text, cover->width(), cover->height() / 2 - 24);
       cover->show();
       cover->raise();
     } else {
@@ -376,7 +355,7 @@ void NetworkGame::Leave() {
   session_->SendQuit();
   Finish();
   FollowStall();
-  window_.game().Stop1Click();
+  window_.CurrentGame().Stop1Click();
 }
 
 std::uint64_t NetworkGame::GarbageSeed() { return session_ ? session_->NextGarbageSeed() : 0; }
@@ -391,7 +370,7 @@ void NetworkGame::Key(GameKey key) {
 
 void NetworkGame::BoxOpened() {
   if (!active_ || !session_ || window_.PauseChecked()) return;
-  const Game& game = window_.game();
+  const Game& game = window_.CurrentGame();
   if (!game.Running() || game.AnyGameOver()) return;
   window_.SetPauseChecked(true);
   pausedByBox_ = true;
@@ -414,28 +393,15 @@ void NetworkGame::SharePause() {
   session_->SendPause(paused);
 }
 
-void NetworkGame::SetPauseCaption(const QString& text) {
-  for (QWidget* cover : window_.pnPaused) {
-    QLabel* label = nullptr;
-    QLabel* shadow = nullptr;
-    for (QLabel* copy : cover->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-      if (copy->palette().color(QPalette::WindowText) == QColor(Qt::black))
-        shadow = copy;
-      else
-        label = copy;
-    }
-    if (!label || !shadow) continue;
-    SetCaption(label, shadow, text, cover->width(), label->y());
-  }
-}
+void NetworkGame::SetPauseCaption(const QString& text) { window_.Wells().SetPauseCaption(text); }
 
 void NetworkGame::ShowNames(bool show) {
   for (int p = 0; p < 2; ++p) {
     if (show && session_) {
       const bool local = p == session_->LocalPlayer();
       const std::string& name = local ? session_->LocalName() : session_->PeerName();
-      const QRect well = window_.pbWindow[p]->geometry();
-      SetCaption(names_[p], nameShadows_[p], QString::fromStdString(name), well.width(), well.y() + 2);
+      const QRect well = window_.Wells().WellRect(p);
+      SetShadowCaption(names_[p], nameShadows_[p], QString::fromStdString(name), well.width(), well.y() + 2);
       names_[p]->move(names_[p]->x() + well.x(), names_[p]->y());
       nameShadows_[p]->move(nameShadows_[p]->x() + well.x(), nameShadows_[p]->y());
       nameShadows_[p]->show();
@@ -454,11 +420,11 @@ QString NetworkGame::ResultText(int p, TOutcome outcome) const {
   if (!session_ || p == session_->LocalPlayer()) return win ? QStringLiteral("You Win!") : QStringLiteral("You Lose!");
   // Over the other player's well "You" would read as this player: the name says whose.
   const QString verb = win ? QStringLiteral(" Wins!") : QStringLiteral(" Loses!");
-  QLabel* label = window_.lbPlayer[p];
-  const QFontMetrics metrics(label->font());
+  const QLabel& label = window_.Wells().ResultLabel(p);
+  const QFontMetrics metrics(label.font());
   // The label keeps its place over the well; the name is cut so the text ends
   // inside the well rather than over the side column.
-  const int room = window_.pbWindow[p]->geometry().right() - label->x() - kWellMargin -
+  const int room = window_.Wells().WellRect(p).right() - label.x() - kWellMargin -
                    metrics.horizontalAdvance(verb);
   return metrics.elidedText(QString::fromStdString(session_->PeerName()), Qt::ElideRight, room) + verb;
 }
@@ -485,14 +451,11 @@ bool NetworkGame::ConfirmLeave() {
   if (!active_ || !session_ || window_.Quitting()) return true;
   QMessageBox box(QMessageBox::Question, kAppTitle,
                   QStringLiteral("Leave the network game with %1?").arg(QString::fromStdString(session_->PeerName())),
-                  QMessageBox::Yes | QMessageBox::No, &window_);
+                  QMessageBox::Yes | QMessageBox::No, &window_.BoxParent());
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::No);
   const bool leave = box.exec() == QMessageBox::Yes;
-  if (!window_.Quitting()) {
-    window_.activateWindow();
-    window_.setFocus(Qt::ActiveWindowFocusReason);
-  }
+  window_.Reactivate();
   // The game may have ended while the question was up.
   return leave || !active_;
 }

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/game_key.h"
-#include "app/network_dialog.h"
+#include "app/frm_network_game.h"
 
 class QLabel;
 class QPushButton;
@@ -22,7 +22,7 @@ class QSocketNotifier;
 
 namespace glintrow {
 
-class TfrmMain;
+class NetworkWindow;
 
 namespace net {
 class Session;
@@ -31,7 +31,7 @@ class Session;
 class NetworkGame : public QObject {
  public:
   // The dialogs' backdrop is `tile`.
-  NetworkGame(TfrmMain& window, const QImage& tile);
+  NetworkGame(NetworkWindow& window, const QImage& tile);
   ~NetworkGame() override;
 
   TfrmNetworkGame& Dialog() { return *dialog_; }
@@ -93,7 +93,7 @@ class NetworkGame : public QObject {
   void StartPending();
   void FollowStall();
 
-  TfrmMain& window_;
+  NetworkWindow& window_;
   TfrmNetworkGame* dialog_ = nullptr;
   TfrmNetworkWait* wait_ = nullptr;
   net::Session* session_ = nullptr;  // owned by Play while it runs

@@ -150,6 +150,9 @@ void Game::Tick() {
 
   rules_.AnimateWell(0);
   rules_.Fall(0, s_.FallSpeed[0]);
+  // Both wells' garbage moves here, once a tick, before either well is shown: a
+  // garbage gem falls at the same pace in both wells, and the right well's gem has
+  // moved before that well's pair falls and its full-well test looks at it.
   rules_.StepGarbage(0);
   rules_.StepGarbage(1);
   rules_.RedrawAndWait(0);

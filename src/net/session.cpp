@@ -637,11 +637,10 @@ void PrepareGame(Game& game, const Start& setup) {
   game.Rng().Seed(setup.seed);
 }
 
-bool Session::TakePeerPause(bool& paused) {
-  if (!peerPauseChanged_) return false;
+std::optional<bool> Session::TakePeerPause() {
+  if (!peerPauseChanged_) return std::nullopt;
   peerPauseChanged_ = false;
-  paused = peerPaused_;
-  return true;
+  return peerPaused_;
 }
 
 void Session::SendStop() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,8 +147,8 @@ class Session {
   std::uint64_t NextGarbageSeed();
   // The local player paused or resumed; the other side does the same.
   void SendPause(bool paused);
-  // A pause change the other side asked for since the last call, if any.
-  bool TakePeerPause(bool& paused);
+  // The pause the other side asked for since the last call, if it asked.
+  std::optional<bool> TakePeerPause();
   // The local player stopped the game, or closed the window: tells the other side
   // and closes the link.
   void SendStop();

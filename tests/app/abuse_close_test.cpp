@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "app/paths.h"
-#include "store/top10.h"
+#include "store/score_table.h"
 #include "support/abuse_script.h"
 #include "support/app_support.h"
 

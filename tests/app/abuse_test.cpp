@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "app/paths.h"
-#include "store/top10.h"
+#include "store/score_table.h"
 #include "support/abuse_script.h"
 #include "support/app_support.h"
 
@@ -73,7 +73,7 @@ TEST_P(AbuseTest, TheWindowSurvivesAPlayerWhoMashesEverything) {
   EXPECT_FALSE(monkey.watchdogFired) << trail;
   EXPECT_EQ(window.insanity(), "") << trail;
   EXPECT_EQ(window.startsRunning, 0) << "a game did not end\n" << trail;
-  EXPECT_TRUE(window.state().GameOver[0] && window.state().GameOver[1]) << trail;
+  EXPECT_TRUE(window.State().GameOver[0] && window.State().GameOver[1]) << trail;
   for (const std::string& kind : monkey.unknownBoxes) ADD_FAILURE() << "unexpected box " << kind;
   for (const std::string& text : monkey.boxTexts)
     EXPECT_TRUE(ExpectedBoxText(text)) << "unexpected message \"" << text << "\"\n" << trail;

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "app/main_window.h"
-#include "app/startgame.h"
+#include "app/frm_start_game.h"
 #include "support/app_support.h"
 
 namespace glintrow {
@@ -48,13 +48,13 @@ TEST(CloseTest, ClosingDuringAGameEndsTheGameAndTheProgramWithoutADialog) {
     });
     WhenTrue(
         &window,
-        [&] { return !QApplication::activeModalWidget() && window.state().TickCounter > 2; },
+        [&] { return !QApplication::activeModalWidget() && window.State().TickCounter > 2; },
         [&] {
-          gameRan = !window.state().GameOver[0];
+          gameRan = !window.State().GameOver[0];
           window.closed = true;
           window.close();  // from inside the game's wait
         });
-    window.Start1->trigger();
+    window.Menu().Start1->trigger();
     startReturned = true;
   });
   After(&window, 20000, [&] {
@@ -67,7 +67,7 @@ TEST(CloseTest, ClosingDuringAGameEndsTheGameAndTheProgramWithoutADialog) {
   EXPECT_TRUE(gameRan);
   EXPECT_TRUE(startReturned) << "the game loop ended";
   EXPECT_EQ(window.dialogs, 0);
-  EXPECT_TRUE(window.state().GameOver[0] && window.state().GameOver[1]);
+  EXPECT_TRUE(window.State().GameOver[0] && window.State().GameOver[1]);
   EXPECT_FALSE(window.isVisible());
 
   // From now on every wait returns at once instead of spinning in dead event loops.

@@ -16,8 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/controls_dialog.h"
-#include "app/howtoplay.h"
+#include "app/frm_controls.h"
+#include "app/frm_how2play.h"
 #include "app/main_window.h"
 #include "store/inifile.h"
 #include "support/app_support.h"
@@ -322,7 +322,7 @@ TEST(SharedBindingsTest, TwoWindowsEachKeepTheOthersControls) {
       dialog->OfferKey(index, key, scan);
       dialog->btnOK->click();
     });
-    window.Controls1->trigger();
+    window.Menu().Controls1->trigger();
   };
   change(first, Index(0, PlayerAction::Left), Qt::Key_J, 0);
   change(second, Index(1, PlayerAction::Drop), Qt::Key_Space, 0);
@@ -346,7 +346,7 @@ TEST(ControlsCommandTest, OkKeepsTheKeysAcrossARestartAndCancelChangesNothing) {
       dialog->OfferKey(Index(1, PlayerAction::Left), Qt::Key_Q, 0);
       dialog->btnCancel->click();
     });
-    window.Controls1->trigger();
+    window.Menu().Controls1->trigger();
     EXPECT_EQ(window.Input().Bindings(), KeyBindings::Defaults());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.Settings())));
 
@@ -355,7 +355,7 @@ TEST(ControlsCommandTest, OkKeepsTheKeysAcrossARestartAndCancelChangesNothing) {
       dialog->OfferKey(Index(1, PlayerAction::Left), Qt::Key_Q, 0);
       dialog->btnOK->click();
     });
-    window.Controls1->trigger();
+    window.Menu().Controls1->trigger();
     EXPECT_EQ(window.Input().Bindings().At(1, PlayerAction::Left).key, Qt::Key_Q)
         << "at once";
     window.close();
@@ -367,7 +367,7 @@ TEST(ControlsCommandTest, OkKeepsTheKeysAcrossARestartAndCancelChangesNothing) {
     EXPECT_EQ(dialog->btnKey[Index(1, PlayerAction::Left)]->text(), "Q") << "the dialog shows it";
     dialog->btnCancel->click();
   });
-  again.Controls1->trigger();
+  again.Menu().Controls1->trigger();
 }
 
 // How To Play names the keys in use, in both modes, after Controls changed them.
@@ -378,7 +378,7 @@ TEST(ControlsCommandTest, HowToPlayShowsTheKeysInUse) {
   window.show();
   auto shown = [&window] {
     std::vector<std::string> names;
-    for (const auto& key : window.howToPlayDialog().keyCaptions) {
+    for (const auto& key : window.Dialogs().HowToPlay().keyCaptions) {
       EXPECT_EQ(key.shadow->text(), key.text->text());
       names.push_back(key.text->text().toStdString());
     }
@@ -386,7 +386,7 @@ TEST(ControlsCommandTest, HowToPlayShowsTheKeysInUse) {
   };
   auto openHowToPlay = [&window] {
     WhenShown<TfrmHow2Play>(&window, [](TfrmHow2Play* how) { how->Button1->click(); });
-    window.HowToPlayer1->trigger();
+    window.Menu().HowToPlayer1->trigger();
   };
   openHowToPlay();
   EXPECT_EQ(shown(), (std::vector<std::string>{"Left Arrow", "Right Arrow", "Up Arrow",
@@ -398,7 +398,7 @@ TEST(ControlsCommandTest, HowToPlayShowsTheKeysInUse) {
     dialog->OfferKey(Index(1, PlayerAction::Drop), Qt::Key_Space, 0);
     dialog->btnOK->click();
   });
-  window.Controls1->trigger();
+  window.Menu().Controls1->trigger();
   openHowToPlay();
   EXPECT_EQ(shown(), (std::vector<std::string>{"J", "Right Arrow", "Up Arrow", "Down Arrow",
                                                "J", "Right Arrow", "Up Arrow", "Down Arrow",
@@ -435,19 +435,19 @@ TEST(HeldKeysTest, AKeyLetGoWhereTheWindowCannotHearItStopsRepeating) {
   QTest::keyPress(window.windowHandle(), Qt::Key_Left);
   QTest::keyPress(window.windowHandle(), Qt::Key_D);
   ASSERT_TRUE(window.Input().Repeater().Held(left));
-  window.Options1->popup(window.mapToGlobal(QPoint(50, 50)));
+  window.Menu().Options1->popup(window.mapToGlobal(QPoint(50, 50)));
   QCoreApplication::processEvents();
-  QTest::keyRelease(window.Options1, Qt::Key_Left);
+  QTest::keyRelease(window.Menu().Options1, Qt::Key_Left);
   EXPECT_FALSE(window.Input().Repeater().Held(left));
   EXPECT_TRUE(window.Input().Repeater().Held(d)) << "only the key let go";
-  window.Options1->close();
+  window.Menu().Options1->close();
 
   // A box takes the keyboard: what is held now gets no release here.
   WhenShown<TfrmControls>(&window, [&](TfrmControls* dialog) {
     EXPECT_FALSE(window.Input().Repeater().Held(d));
     dialog->btnCancel->click();
   });
-  window.Controls1->trigger();
+  window.Menu().Controls1->trigger();
   EXPECT_FALSE(window.Input().Repeater().Held(d));
 }
 

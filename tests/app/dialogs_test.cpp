@@ -15,13 +15,13 @@
 #include <QTest>
 #include <memory>
 
-#include "app/about.h"
-#include "app/howtoplay.h"
+#include "app/frm_about.h"
+#include "app/frm_how2play.h"
 #include "app/links.h"
-#include "app/lose.h"
-#include "app/top10.h"
-#include "app/twowin.h"
-#include "app/win.h"
+#include "app/frm_lose.h"
+#include "app/frm_top10.h"
+#include "app/form1.h"
+#include "app/frm_win.h"
 #include "render/sprites.h"
 #include "store/inifile.h"
 #include "support/app_support.h"

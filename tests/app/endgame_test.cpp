@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "app/game_sound.h"
-#include "app/lose.h"
+#include "app/frm_lose.h"
 #include "app/main_window.h"
-#include "app/startgame.h"
-#include "app/top10.h"
-#include "app/win.h"
+#include "app/frm_start_game.h"
+#include "app/frm_top10.h"
+#include "app/frm_win.h"
 #include "store/inifile.h"
-#include "store/top10.h"
+#include "store/score_table.h"
 #include "support/app_support.h"
 #include "support/game_folder.h"
 
@@ -61,7 +61,7 @@ class EndGameTest : public ::testing::Test {
     return *window;
   }
 
-  GameState& S() { return window->state(); }
+  GameState& S() { return window->State(); }
 
   // Fills the column where new pairs enter with plain gems: the well is full at the
   // end of this tick.
@@ -93,9 +93,9 @@ class EndGameTest : public ::testing::Test {
     After(&scope, 20000, [this] {
       ADD_FAILURE() << "the game did not end";
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-      window->Stop1->trigger();
+      window->Menu().Stop1->trigger();
     });
-    window->Start1->trigger();
+    window->Menu().Start1->trigger();
   }
 
   QApplication& app = App();  // before the folder, which asks where the program is
@@ -129,12 +129,12 @@ TEST_F(EndGameTest, AResultThatEntersTheTableAsksTheNameAndShowsTheTop10) {
 
   // The window's shortcuts still work after the dialogs.
   QTest::keyClick(window->windowHandle(), Qt::Key_F8);
-  EXPECT_FALSE(window->Sound1->isChecked());
+  EXPECT_FALSE(window->Menu().Sound1->isChecked());
 
   // The entry is there again after a restart.
   window.reset();
   Open();
-  EXPECT_EQ(window->top10Dialog().Table().Rows()[0], entry);
+  EXPECT_EQ(window->Dialogs().Top10().Table().Rows()[0], entry);
   EXPECT_EQ(window->LowestTopScore(), -9);
 }
 
@@ -181,7 +181,7 @@ TEST_F(EndGameTest, AFailedSaveOfTheNewEntryEndsTheGameWithTheErrorBox) {
 
   EXPECT_EQ(error, QString::fromStdString("Unable to write to " + folder.Settings() + "."));
   EXPECT_EQ(window->events, std::vector<std::string>{"CLAP.WAV"}) << "no Top 10 after the error";
-  EXPECT_EQ(window->top10Dialog().Table().Rows()[0].Name, "Ann") << "kept in memory";
+  EXPECT_EQ(window->Dialogs().Top10().Table().Rows()[0].Name, "Ann") << "kept in memory";
 }
 
 TEST_F(EndGameTest, ATwoPlayerGameEndsWithTheResultOverEachWell) {
@@ -195,17 +195,17 @@ TEST_F(EndGameTest, ATwoPlayerGameEndsWithTheResultOverEachWell) {
     SCOPED_TRACE("well " + std::to_string(c.fullWell) + " full");
     PlayUntilWellFills(gmTwoPlayer, c.fullWell);
     EXPECT_TRUE(S().GameOver[c.fullWell]);
-    EXPECT_EQ(window->lbPlayer[0]->text(), c.left);
-    EXPECT_EQ(window->lbPlayer[1]->text(), c.right);
-    EXPECT_TRUE(window->lbPlayer[0]->isVisible() && window->lbPlayer[1]->isVisible());
+    EXPECT_EQ(window->Wells().ResultLabel(0).text(), c.left);
+    EXPECT_EQ(window->Wells().ResultLabel(1).text(), c.right);
+    EXPECT_TRUE(window->Wells().ResultLabel(0).isVisible() && window->Wells().ResultLabel(1).isVisible());
     EXPECT_TRUE(window->events.empty()) << "no sound, no dialog";
   }
   // The next game, of either kind, starts without the last one's result. Cancelling
   // the Start dialog leaves it.
   QObject scope;
   WhenShown<TfrmStartGame>(&scope, [](TfrmStartGame* dialog) { dialog->btnCancel->click(); });
-  window->Start1->trigger();
-  EXPECT_TRUE(window->lbPlayer[0]->isVisible() && window->lbPlayer[1]->isVisible());
+  window->Menu().Start1->trigger();
+  EXPECT_TRUE(window->Wells().ResultLabel(0).isVisible() && window->Wells().ResultLabel(1).isVisible());
   WhenShown<TfrmStartGame>(&scope, [](TfrmStartGame* dialog) {
     dialog->cbGameMode->setCurrentIndex(gmSinglePlayer);
     dialog->btnStart->click();
@@ -220,30 +220,30 @@ TEST_F(EndGameTest, ATwoPlayerGameEndsWithTheResultOverEachWell) {
                S().TickCounter > tickBefore + 2;
       },
       [&] {
-        shownInGame = window->lbPlayer[0]->isVisible() || window->lbPlayer[1]->isVisible();
-        window->Stop1->trigger();
+        shownInGame = window->Wells().ResultLabel(0).isVisible() || window->Wells().ResultLabel(1).isVisible();
+        window->Menu().Stop1->trigger();
       });
-  window->Start1->trigger();
+  window->Menu().Start1->trigger();
   EXPECT_FALSE(shownInGame);
 }
 
 TEST_F(EndGameTest, SoundAndMusicAreWrittenAtCloseAndReadAtStart) {
   Open();
-  EXPECT_TRUE(window->Sound1->isChecked() && window->Music1->isChecked()) << "no file: both on";
+  EXPECT_TRUE(window->Menu().Sound1->isChecked() && window->Menu().Music1->isChecked()) << "no file: both on";
   struct Case {
     bool sound, music;
   };
   for (const Case& c : {Case{false, true}, Case{true, false}, Case{false, false}}) {
     SCOPED_TRACE(std::to_string(c.sound) + std::to_string(c.music));
-    if (window->Sound1->isChecked() != c.sound) window->Sound1->trigger();
-    if (window->Music1->isChecked() != c.music) window->Music1->trigger();
+    if (window->Menu().Sound1->isChecked() != c.sound) window->Menu().Sound1->trigger();
+    if (window->Menu().Music1->isChecked() != c.music) window->Menu().Music1->trigger();
     window->close();
     IniFile ini(folder.Settings());
     EXPECT_EQ(ini.ReadString("Settings", "Sound", "?"), c.sound ? "1" : "0");
     EXPECT_EQ(ini.ReadString("Settings", "Music", "?"), c.music ? "1" : "0");
     Open();
-    EXPECT_EQ(window->Sound1->isChecked(), c.sound);
-    EXPECT_EQ(window->Music1->isChecked(), c.music);
+    EXPECT_EQ(window->Menu().Sound1->isChecked(), c.sound);
+    EXPECT_EQ(window->Menu().Music1->isChecked(), c.music);
   }
 }
 

@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "app/main_window.h"
-#include "app/startgame.h"
+#include "app/frm_start_game.h"
 #include "store/inifile.h"
 #include "support/app_support.h"
 #include "support/game_folder.h"
@@ -147,7 +147,7 @@ TEST(ErrorBoxTest, ASettingsFileTooLargeIsReportedOnceAtStartUpAndLeftAlone) {
   watch();
   {
     TfrmMain window;
-    EXPECT_TRUE(window.Sound1->isChecked()) << "the defaults";
+    EXPECT_TRUE(window.Menu().Sound1->isChecked()) << "the defaults";
   }
   ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(shown[0].contains(QStringLiteral("too large"))) << shown[0].toStdString();
@@ -171,7 +171,7 @@ TEST(ErrorBoxTest, AnErrorInsideAGameEndsTheCommandAndIsShown) {
     dynamic_cast<TfrmStartGame*>(modal)->btnStart->click();
     CloseBoxWhenOpen(&window, seen);
   });
-  window.Start1->trigger();  // returns: the error ended the game loop
+  window.Menu().Start1->trigger();  // returns: the error ended the game loop
   ASSERT_TRUE(seen.seen);
   EXPECT_EQ(seen.text, "The device is busy.");
   // The program goes on: the window still takes commands.
@@ -180,7 +180,7 @@ TEST(ErrorBoxTest, AnErrorInsideAGameEndsTheCommandAndIsShown) {
     dialogAgain = true;
     dynamic_cast<TfrmStartGame*>(modal)->btnCancel->click();
   });
-  window.Start1->trigger();
+  window.Menu().Start1->trigger();
   EXPECT_TRUE(dialogAgain);
 }
 

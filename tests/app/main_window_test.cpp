@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/controls.h"
-#include "app/startgame.h"
+#include "app/frm_start_game.h"
 #include "support/app_support.h"
 
 namespace glintrow {
@@ -37,7 +37,7 @@ class MainWindowTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
-  GameState& S() { return window->state(); }
+  GameState& S() { return window->State(); }
 
   // Presses a key through the window system, as a player would: shortcuts first,
   // then the window that has the focus.
@@ -73,16 +73,16 @@ class MainWindowTest : public ::testing::Test {
         during);
     After(&scope, 20000, [this] {
       ADD_FAILURE() << "the game did not end";
-      window->Stop1->trigger();
+      window->Menu().Stop1->trigger();
     });
-    window->Start1->trigger();
+    window->Menu().Start1->trigger();
   }
 
   std::unique_ptr<TfrmMain> window;
 };
 
 TEST_F(MainWindowTest, ClientAreaIsFixedAt608By454UnderTheMenuBar) {
-  QWidget* client = window->clientArea();
+  QWidget* client = &window->Wells();
   EXPECT_EQ(client->size(), QSize(608, 454));
   EXPECT_EQ(client->geometry().top(), window->menuBar()->geometry().bottom() + 1);
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
@@ -97,26 +97,26 @@ TEST_F(MainWindowTest, ClientAreaIsFixedAt608By454UnderTheMenuBar) {
 }
 
 TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
-  QWidget* client = window->clientArea();
-  auto at = [client](QWidget* w) { return QRect(w->mapTo(client, QPoint(0, 0)), w->size()); };
-  EXPECT_EQ(at(window->pbWindow[0]), QRect(106, 10, 192, 433));
-  EXPECT_EQ(at(window->pbWindow[1]), QRect(310, 10, 192, 433));
-  EXPECT_EQ(at(window->pbNext[0]), QRect(36, 44, 24, 48));
-  EXPECT_EQ(at(window->pbNext[1]), QRect(546, 44, 24, 48));
-  EXPECT_EQ(at(window->lbLevel[0]), QRect(12, 144, 73, 23));
-  EXPECT_EQ(at(window->lbScore[1]), QRect(522, 216, 73, 23));
-  EXPECT_EQ(at(window->lbQuota[0][gcYellow]), QRect(40, 292, 41, 24));
-  EXPECT_EQ(at(window->lbQuota[1][gcBlue]), QRect(550, 412, 41, 24));
-  EXPECT_EQ(at(window->lbPlayer[0]).topLeft(), QPoint(148, 112));
+  QWidget* client = &window->Wells();
+  auto at = [client](const QWidget* w) { return QRect(w->mapTo(client, QPoint(0, 0)), w->size()); };
+  EXPECT_EQ(at(&window->Wells().WellBox(0)), QRect(106, 10, 192, 433));
+  EXPECT_EQ(at(&window->Wells().WellBox(1)), QRect(310, 10, 192, 433));
+  EXPECT_EQ(at(&window->Wells().NextBox(0)), QRect(36, 44, 24, 48));
+  EXPECT_EQ(at(&window->Wells().NextBox(1)), QRect(546, 44, 24, 48));
+  EXPECT_EQ(at(&window->Wells().LevelLabel(0)), QRect(12, 144, 73, 23));
+  EXPECT_EQ(at(&window->Wells().ScoreLabel(1)), QRect(522, 216, 73, 23));
+  EXPECT_EQ(at(&window->Wells().QuotaLabel(0, gcYellow)), QRect(40, 292, 41, 24));
+  EXPECT_EQ(at(&window->Wells().QuotaLabel(1, gcBlue)), QRect(550, 412, 41, 24));
+  EXPECT_EQ(at(&window->Wells().ResultLabel(0)).topLeft(), QPoint(148, 112));
   for (int p = 0; p < PlayerCount; ++p) {
-    EXPECT_FALSE(window->lbPlayer[p]->isVisible()) << "result labels hidden at start-up";
-    EXPECT_EQ(window->lbLevel[p]->text(), "0");
-    EXPECT_EQ(window->lbScore[p]->text(), "0");
-    for (QLabel* quota : window->lbQuota[p]) EXPECT_EQ(quota->text(), "0");
+    EXPECT_FALSE(window->Wells().ResultLabel(p).isVisible()) << "result labels hidden at start-up";
+    EXPECT_EQ(window->Wells().LevelLabel(p).text(), "0");
+    EXPECT_EQ(window->Wells().ScoreLabel(p).text(), "0");
+    for (int c = 0; c < ColorCount; ++c) EXPECT_EQ(window->Wells().QuotaLabel(p, c).text(), "0");
   }
   // The wells show their pictures, not garbage, before the first game.
-  EXPECT_EQ(window->renderer().Slide(0).height(), 432);
-  EXPECT_GE(window->renderer().Slide(0).width(), 192);
+  EXPECT_EQ(window->Renderer().Slide(0).height(), 432);
+  EXPECT_GE(window->Renderer().Slide(0).width(), 192);
 }
 
 TEST_F(MainWindowTest, MenuHasItsCaptionsShortcutsAndCheckMarks) {
@@ -192,8 +192,8 @@ TEST_F(MainWindowTest, GameStartedThroughTheDialogIsPlayedWithTheKeys) {
     EXPECT_EQ(S().GameMode, gmTwoPlayer);
     EXPECT_EQ(S().Difficulty, 30);
     EXPECT_EQ(S().StartLevel, 2);
-    EXPECT_EQ(window->lbLevel[0]->text(), "3");
-    EXPECT_EQ(window->lbLevel[1]->text(), "3");
+    EXPECT_EQ(window->Wells().LevelLabel(0).text(), "3");
+    EXPECT_EQ(window->Wells().LevelLabel(1).text(), "3");
     EXPECT_EQ(QApplication::focusWidget(), window.get()) << "keys go to the main window";
 
     const TPair start0 = S().CurrentPair[0];
@@ -223,9 +223,9 @@ TEST_F(MainWindowTest, GameStartedThroughTheDialogIsPlayedWithTheKeys) {
     EXPECT_EQ(S().FallSpeed[1], DropSpeed);
 
     Press(Qt::Key_Escape);
-    EXPECT_TRUE(window->Pause1->isChecked()) << "Escape pauses";
+    EXPECT_TRUE(window->Menu().Pause1->isChecked()) << "Escape pauses";
     Press(Qt::Key_Escape);
-    EXPECT_FALSE(window->Pause1->isChecked());
+    EXPECT_FALSE(window->Menu().Pause1->isChecked());
     Press(Qt::Key_F3);  // Stop
   });
   EXPECT_TRUE(S().GameOver[0] && S().GameOver[1]);
@@ -236,7 +236,7 @@ TEST_F(MainWindowTest, StopEndsTheGameAndEmptiesBothWells) {
   PlayGame(gmSinglePlayer, 0, 0, [&] {
     S().Board[0](0, 17).Kind = gkBlock;
     S().Board[1](3, 17).Kind = gkBlock;
-    window->Stop1->trigger();
+    window->Menu().Stop1->trigger();
     stopped = true;
   });
   EXPECT_TRUE(stopped);
@@ -245,26 +245,26 @@ TEST_F(MainWindowTest, StopEndsTheGameAndEmptiesBothWells) {
   EXPECT_FALSE(S().Board[1](3, 17).Occupied());
   // Both wells show the bare background: no gems, no falling pair.
   for (int p = 0; p < PlayerCount; ++p)
-    EXPECT_EQ(window->renderer().Window(p), window->renderer().View(p)) << "well " << p;
+    EXPECT_EQ(window->Renderer().Window(p), window->Renderer().View(p)) << "well " << p;
 }
 
 TEST_F(MainWindowTest, PauseHoldsTheFallButNotTheKeys) {
   PlayGame(gmTwoPlayer, 0, 0, [this] {
     Press(Qt::Key_F4);
-    EXPECT_TRUE(window->Pause1->isChecked());
+    EXPECT_TRUE(window->Menu().Pause1->isChecked());
     const int y = S().CurrentPair[0].Pivot.Y;
     const int col = S().CurrentPair[0].Pivot.Col;
     After(window.get(), 200, [this, y, col] {
       EXPECT_EQ(S().CurrentPair[0].Pivot.Y, y) << "nothing falls while paused";
       Press(Qt::Key_Left);
       EXPECT_EQ(S().CurrentPair[0].Pivot.Col, col - 1) << "keys still act while paused";
-      window->Pause1->trigger();
-      EXPECT_FALSE(window->Pause1->isChecked());
+      window->Menu().Pause1->trigger();
+      EXPECT_FALSE(window->Menu().Pause1->isChecked());
       WhenTrue(
           window.get(), [this, y] { return S().CurrentPair[0].Pivot.Y > y; },
           [this, y] {
             EXPECT_GT(S().CurrentPair[0].Pivot.Y, y) << "the fall goes on";
-            window->Stop1->trigger();
+            window->Menu().Stop1->trigger();
           });
     });
   });
@@ -273,7 +273,7 @@ TEST_F(MainWindowTest, PauseHoldsTheFallButNotTheKeys) {
 // Red pixels of the "Paused" caption inside well p, as the screen shows it.
 int PausedCaptionPixels(TfrmMain& window, int p) {
   const QImage shot = window.grab().toImage();
-  const QRect well(window.pbWindow[p]->mapTo(&window, QPoint(0, 0)), window.pbWindow[p]->size());
+  const QRect well(window.Wells().WellBox(p).mapTo(&window, QPoint(0, 0)), window.Wells().WellBox(p).size());
   int count = 0;
   for (int y = well.top(); y <= well.bottom(); ++y)
     for (int x = well.left(); x <= well.right(); ++x) {
@@ -285,13 +285,13 @@ int PausedCaptionPixels(TfrmMain& window, int p) {
 
 TEST_F(MainWindowTest, APauseCoversBothWellsUntilItIsLifted) {
   for (int p = 0; p < PlayerCount; ++p) {
-    EXPECT_FALSE(window->pnPaused[p]->isVisible());
-    EXPECT_EQ(window->pnPaused[p]->parentWidget(), window->pbWindow[p]->parentWidget());
-    EXPECT_EQ(window->pnPaused[p]->geometry(), window->pbWindow[p]->geometry());
+    EXPECT_FALSE(window->Wells().PauseCoverOf(p).isVisible());
+    EXPECT_EQ(window->Wells().PauseCoverOf(p).parentWidget(), window->Wells().WellBox(p).parentWidget());
+    EXPECT_EQ(window->Wells().PauseCoverOf(p).geometry(), window->Wells().WellBox(p).geometry());
   }
   auto covered = [this](bool paused) {
     for (int p = 0; p < PlayerCount; ++p) {
-      EXPECT_EQ(window->pnPaused[p]->isVisible(), paused) << "well " << p;
+      EXPECT_EQ(window->Wells().PauseCoverOf(p).isVisible(), paused) << "well " << p;
       if (paused) {
         EXPECT_GT(PausedCaptionPixels(*window, p), 30) << "well " << p;
       }
@@ -299,17 +299,17 @@ TEST_F(MainWindowTest, APauseCoversBothWellsUntilItIsLifted) {
   };
   PlayGame(gmTwoPlayer, 0, 0, [&] {
     Press(Qt::Key_Escape);
-    EXPECT_TRUE(window->Pause1->isChecked());
+    EXPECT_TRUE(window->Menu().Pause1->isChecked());
     covered(true);
     Press(Qt::Key_Left);  // the pair still moves, unseen
     covered(true);
     Press(Qt::Key_Escape);
     covered(false);
-    window->Pause1->trigger();
+    window->Menu().Pause1->trigger();
     covered(true);
     Press(Qt::Key_F4);
     covered(false);
-    window->Stop1->trigger();
+    window->Menu().Stop1->trigger();
   });
 }
 
@@ -317,17 +317,17 @@ TEST_F(MainWindowTest, APauseCoversBothWellsUntilItIsLifted) {
 // game started with Pause checked shows the cover until it ends.
 TEST_F(MainWindowTest, TheCoverShowsOnlyWhileAGameIsInPlay) {
   auto coverShown = [this] {
-    return window->pnPaused[0]->isVisible() || window->pnPaused[1]->isVisible();
+    return window->Wells().PauseCoverOf(0).isVisible() || window->Wells().PauseCoverOf(1).isVisible();
   };
   for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F4}) {
     SCOPED_TRACE(key == Qt::Key_Escape ? "Esc" : "F4");
-    const bool before = window->Pause1->isChecked();
+    const bool before = window->Menu().Pause1->isChecked();
     Press(key);
-    EXPECT_NE(window->Pause1->isChecked(), before) << "the check mark flips";
+    EXPECT_NE(window->Menu().Pause1->isChecked(), before) << "the check mark flips";
     EXPECT_FALSE(coverShown()) << "before the first game";
   }
-  window->Pause1->trigger();
-  ASSERT_TRUE(window->Pause1->isChecked());
+  window->Menu().Pause1->trigger();
+  ASSERT_TRUE(window->Menu().Pause1->isChecked());
   EXPECT_FALSE(coverShown());
 
   // A paused game waits in its first tick, covered.
@@ -335,25 +335,25 @@ TEST_F(MainWindowTest, TheCoverShowsOnlyWhileAGameIsInPlay) {
   AcceptStartWhenOpen(gmTwoPlayer, 0, 0);
   bool sawCover = false;
   WhenTrue(
-      &scope, [this] { return window->game().Running() && !QApplication::activeModalWidget(); },
+      &scope, [this] { return window->CurrentGame().Running() && !QApplication::activeModalWidget(); },
       [&] {
-        sawCover = window->pnPaused[0]->isVisible() && window->pnPaused[1]->isVisible();
-        window->Stop1->trigger();
-        EXPECT_TRUE(window->Pause1->isChecked()) << "Stop keeps the check mark";
+        sawCover = window->Wells().PauseCoverOf(0).isVisible() && window->Wells().PauseCoverOf(1).isVisible();
+        window->Menu().Stop1->trigger();
+        EXPECT_TRUE(window->Menu().Pause1->isChecked()) << "Stop keeps the check mark";
         EXPECT_FALSE(coverShown()) << "the stopped game's wells are in sight";
       });
   After(&scope, 20000, [this] {
     ADD_FAILURE() << "the game did not end";
-    window->Stop1->trigger();
+    window->Menu().Stop1->trigger();
   });
-  window->Start1->trigger();
+  window->Menu().Start1->trigger();
   EXPECT_TRUE(sawCover);
   EXPECT_FALSE(coverShown());
   Press(Qt::Key_Escape);
   Press(Qt::Key_Escape);
-  EXPECT_TRUE(window->Pause1->isChecked());
+  EXPECT_TRUE(window->Menu().Pause1->isChecked());
   EXPECT_FALSE(coverShown()) << "after a game";
-  window->Pause1->trigger();
+  window->Menu().Pause1->trigger();
 }
 
 // A menu opened with the mouse and closed with Esc leaves the menu bar with the
@@ -361,7 +361,7 @@ TEST_F(MainWindowTest, TheCoverShowsOnlyWhileAGameIsInPlay) {
 TEST_F(MainWindowTest, AfterAMenuClosedWithEscTheGameKeysReachTheGame) {
   PlayGame(gmTwoPlayer, 0, 0, [this] {
     QMenuBar* bar = window->menuBar();
-    for (QMenu* menu : {window->Game1, window->Options1}) {
+    for (QMenu* menu : {window->Menu().Game1, window->Menu().Options1}) {
       SCOPED_TRACE(menu->title().toStdString());
       // The offscreen platform leaves a closed menu the active window; a desktop gives
       // the window back.
@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, AfterAMenuClosedWithEscTheGameKeysReachTheGame) {
       ASSERT_TRUE(menu->isVisible()) << "the mouse opened the menu";
       QTest::keyClick(menu, Qt::Key_Escape);
       ASSERT_FALSE(menu->isVisible());
-      EXPECT_FALSE(window->Pause1->isChecked()) << "the Esc closed the menu only";
+      EXPECT_FALSE(window->Menu().Pause1->isChecked()) << "the Esc closed the menu only";
 
       const int col = S().CurrentPair[0].Pivot.Col;
       Press(Qt::Key_Left);
@@ -380,7 +380,7 @@ TEST_F(MainWindowTest, AfterAMenuClosedWithEscTheGameKeysReachTheGame) {
       EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Up opened a menu";
       EXPECT_FALSE(bar->hasFocus());
     }
-    window->Stop1->trigger();
+    window->Menu().Stop1->trigger();
   });
 }
 
@@ -391,10 +391,10 @@ TEST_F(MainWindowTest, AHeldF4PausesOnceAsAHeldEscDoes) {
     QTest::simulateEvent(handle, true, Qt::Key_F4, Qt::NoModifier, QString(), false);
     for (int i = 0; i < 5; ++i) QTest::simulateEvent(handle, true, Qt::Key_F4, Qt::NoModifier, QString(), true);
     QTest::simulateEvent(handle, false, Qt::Key_F4, Qt::NoModifier, QString(), false);
-    EXPECT_TRUE(window->Pause1->isChecked());
+    EXPECT_TRUE(window->Menu().Pause1->isChecked());
     Press(Qt::Key_F4);
-    EXPECT_FALSE(window->Pause1->isChecked());
-    window->Stop1->trigger();
+    EXPECT_FALSE(window->Menu().Pause1->isChecked());
+    window->Menu().Stop1->trigger();
   });
 }
 
@@ -408,19 +408,19 @@ TEST_F(MainWindowTest, StartChosenAfterTheWindowClosedStartsNoGame) {
     window->close();
     dialog->btnStart->click();
   });
-  window->Start1->trigger();
+  window->Menu().Start1->trigger();
   EXPECT_EQ(S().TickCounter, ticks) << "no tick of a game ran";
   EXPECT_TRUE(S().GameOver[0] && S().GameOver[1]);
 }
 
 TEST_F(MainWindowTest, StopEndsAPausedGame) {
   PlayGame(gmSinglePlayer, 0, 0, [this] {
-    window->Pause1->trigger();
-    After(window.get(), 100, [this] { window->Stop1->trigger(); });
+    window->Menu().Pause1->trigger();
+    After(window.get(), 100, [this] { window->Menu().Stop1->trigger(); });
   });
   EXPECT_TRUE(S().GameOver[0]);
-  window->Pause1->trigger();  // the check mark stays between games; lift it
-  EXPECT_FALSE(window->Pause1->isChecked());
+  window->Menu().Pause1->trigger();  // the check mark stays between games; lift it
+  EXPECT_FALSE(window->Menu().Pause1->isChecked());
 }
 
 TEST_F(MainWindowTest, StartDuringAGameRunsTheNewGameInItsPlaceOrGoesOnWhenCancelled) {
@@ -445,10 +445,10 @@ TEST_F(MainWindowTest, StartDuringAGameRunsTheNewGameInItsPlaceOrGoesOnWhenCance
         [&] {
           EXPECT_EQ(S().GameMode, gmTwoPlayer);
           EXPECT_EQ(S().Difficulty, 50);
-          EXPECT_EQ(window->lbLevel[0]->text(), "5");
+          EXPECT_EQ(window->Wells().LevelLabel(0).text(), "5");
           EXPECT_FALSE(S().GameOver[0]);
           ++nestedChecks;
-          window->Stop1->trigger();
+          window->Menu().Stop1->trigger();
         });
     Press(Qt::Key_F2);  // returns at once: the new game begins once this one has ended
     ++nestedChecks;
@@ -470,12 +470,12 @@ TEST_F(MainWindowTest, ShortcutsStillWorkAfterTheStartDialogCloses) {
   Press(Qt::Key_F2);
   EXPECT_EQ(shown, 2);
   Press(Qt::Key_F8);
-  EXPECT_FALSE(window->Sound1->isChecked());
+  EXPECT_FALSE(window->Menu().Sound1->isChecked());
   Press(Qt::Key_F9);
-  EXPECT_FALSE(window->Music1->isChecked());
+  EXPECT_FALSE(window->Menu().Music1->isChecked());
   Press(Qt::Key_F8);
   Press(Qt::Key_F9);
-  EXPECT_TRUE(window->Sound1->isChecked() && window->Music1->isChecked());
+  EXPECT_TRUE(window->Menu().Sound1->isChecked() && window->Menu().Music1->isChecked());
 }
 
 TEST_F(MainWindowTest, WaitHandlesEventsUntilItsTimeIsUp) {
@@ -493,14 +493,15 @@ TEST_F(MainWindowTest, WaitHandlesEventsUntilItsTimeIsUp) {
   EXPECT_TRUE(woke);
 }
 
-// A window whose wait clock wraps around soon.
-class WrappingClockWindow : public TfrmMain {
+// A clock that wraps around soon.
+class WrappingClock : public GameClock {
  public:
+  WrappingClock() : GameClock([] { return false; }, [] {}) {}
   // The clock reads 2^32 - us now.
-  void WrapIn(std::uint32_t us) { offset_ = 0u - us - TfrmMain::WaitClockUs(); }
+  void WrapIn(std::uint32_t us) { offset_ = 0u - us - GameClock::WaitClockUs(); }
 
  protected:
-  std::uint32_t WaitClockUs() const override { return TfrmMain::WaitClockUs() + offset_; }
+  std::uint32_t WaitClockUs() const override { return GameClock::WaitClockUs() + offset_; }
 
  private:
   std::uint32_t offset_ = 0;
@@ -509,10 +510,10 @@ class WrappingClockWindow : public TfrmMain {
 TEST(WaitClockTest, AWaitAcrossTheClocksWrapLastsItsTime) {
   using Clock = std::chrono::steady_clock;
   App();
-  WrappingClockWindow window;
-  window.WrapIn(10000);
+  WrappingClock clock;
+  clock.WrapIn(10000);
   const auto start = Clock::now();
-  window.WaitMs(30);
+  clock.WaitMs(30);
   const auto waited = Clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(30));
   EXPECT_LT(waited, std::chrono::seconds(5));
@@ -521,14 +522,14 @@ TEST(WaitClockTest, AWaitAcrossTheClocksWrapLastsItsTime) {
 TEST_F(MainWindowTest, PaintFromTheWindowSystemShowsTheStateAsItIs) {
   S().Board[0](2, 5).Kind = gkBlock;
   S().Board[0](2, 5).Color = gcRed;
-  window->pbWindow[0]->repaint();  // as an expose would
-  const QImage& well = window->renderer().Window(0);
-  EXPECT_NE(well.copy(CellRect(2, 5)), window->renderer().View(0).copy(CellRect(2, 5)));
+  window->Wells().WellBox(0).repaint();  // as an expose would
+  const QImage& well = window->Renderer().Window(0);
+  EXPECT_NE(well.copy(CellRect(2, 5)), window->Renderer().View(0).copy(CellRect(2, 5)));
   // The clear animation's present shows the pixels as they stand, without recomposing.
   window->ShrinkCell(0, 2, 5, 2);
   const QImage shrunk = well.copy();
   window->PresentWell(0);
-  EXPECT_EQ(window->renderer().Window(0), shrunk);
+  EXPECT_EQ(window->Renderer().Window(0), shrunk);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "app/network_dialog.h"
+#include "app/frm_network_game.h"
 #include "app/network_game.h"
-#include "app/win.h"
+#include "app/frm_win.h"
 #include "support/app_support.h"
 #include "support/game_folder.h"
 
@@ -166,14 +166,14 @@ TEST_F(NetworkDialogTest, ABadFieldIsExplainedAndTheDialogStaysOpen) {
 }
 
 TEST_F(NetworkDialogTest, TheCommandFollowsTheGameMenuAfterASeparatorAndCancelStartsNothing) {
-  const QList<QAction*> items = window->Game1->actions();
-  const qsizetype exit = items.indexOf(window->Exit1);
+  const QList<QAction*> items = window->Menu().Game1->actions();
+  const qsizetype exit = items.indexOf(window->Menu().Exit1);
   ASSERT_GE(exit, 0);
   ASSERT_EQ(items.size(), exit + 3);
   EXPECT_TRUE(items[exit + 1]->isSeparator());
-  EXPECT_EQ(items[exit + 2], window->NetworkGame1);
-  EXPECT_EQ(window->NetworkGame1->text(), "Network Game...");
-  EXPECT_TRUE(window->NetworkGame1->shortcut().isEmpty());
+  EXPECT_EQ(items[exit + 2], window->Menu().NetworkGame1);
+  EXPECT_EQ(window->Menu().NetworkGame1->text(), "Network Game...");
+  EXPECT_TRUE(window->Menu().NetworkGame1->shortcut().isEmpty());
 
   QObject scope;
   bool shown = false;
@@ -181,9 +181,9 @@ TEST_F(NetworkDialogTest, TheCommandFollowsTheGameMenuAfterASeparatorAndCancelSt
     shown = true;
     d->btnCancel->click();
   });
-  window->NetworkGame1->trigger();
+  window->Menu().NetworkGame1->trigger();
   EXPECT_TRUE(shown);
-  EXPECT_FALSE(window->game().Running());
+  EXPECT_FALSE(window->CurrentGame().Running());
   EXPECT_FALSE(window->Network().Active());
   EXPECT_EQ(window->Network().ListeningPort(), 0);
 }

@@ -22,13 +22,13 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/about.h"
-#include "app/network_dialog.h"
-#include "app/startgame.h"
+#include "app/frm_about.h"
+#include "app/frm_network_game.h"
+#include "app/frm_start_game.h"
 #include "app/network_game.h"
-#include "app/top10.h"
+#include "app/frm_top10.h"
 #include "net/session.h"
-#include "store/top10.h"
+#include "store/score_table.h"
 #include "support/app_support.h"
 #include "support/game_folder.h"
 #include "support/net_window.h"
@@ -93,7 +93,7 @@ class NetworkGameTest : public ::testing::Test {
     WatchBoxes(&scope);
     After(&scope, kGameLimitMs, [this] {
       ADD_FAILURE() << "the network game did not end";
-      window->Stop1->trigger();
+      window->Menu().Stop1->trigger();
     });
     NetworkChoice choice = Alice();
     choice.quietLimitMs = quietLimitMs;
@@ -134,17 +134,17 @@ class NetworkGameTest : public ::testing::Test {
 };
 
 TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
-  const auto top10 = window->top10Dialog().Table().Rows();
+  const auto top10 = window->Dialogs().Top10().Table().Rows();
   // The actions the game applied, by well: this player's and the other's.
   struct Keys : GameObserver {
     std::set<std::pair<int, PairAction>> applied;
     void OnAction(int p, PairAction action) override { applied.insert({p, action}); }
   } keys;
-  window->game().SetObserver(&keys);
+  window->CurrentGame().SetObserver(&keys);
   NetScript script;
   script.spread = true;
   ASSERT_TRUE(PlayAgainstPeer({}, script));
-  window->game().SetObserver(nullptr);
+  window->CurrentGame().SetObserver(nullptr);
   // This player's arrows steer the left well; the other's arrows reach here as the
   // right well's keys.
   using A = PairAction;
@@ -182,7 +182,7 @@ TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
     EXPECT_EQ(join["right"], "You Win!");
   }
   // A network game is a two-player game: no Top 10 entry.
-  EXPECT_EQ(window->top10Dialog().Table().Rows(), top10);
+  EXPECT_EQ(window->Dialogs().Top10().Table().Rows(), top10);
   EXPECT_FALSE(window->Network().Active());
 }
 
@@ -246,10 +246,10 @@ TEST_F(NetworkGameTest, PauseFromEitherSidePausesBothAndSaysWho) {
   QObject scope;
   bool lifted = false;
   WhenTrue(
-      &scope, [&] { return window->pauseCaptions.size() >= 2 && window->Pause1->isChecked(); },
+      &scope, [&] { return window->pauseCaptions.size() >= 2 && window->Menu().Pause1->isChecked(); },
       [&] {
         lifted = true;
-        window->Pause1->trigger();  // Game/Pause, as a player would
+        window->Menu().Pause1->trigger();  // Game/Pause, as a player would
       },
       kGameLimitMs);
   EXPECT_TRUE(PlayAgainstPeer({"--answer-pause", "--pause-at", "60", "--stop-at", "90"}, script));
@@ -260,7 +260,7 @@ TEST_F(NetworkGameTest, PauseFromEitherSidePausesBothAndSaysWho) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Bob stopped the game.");
   // The pause this side lifted stays lifted, and the caption is the plain one again.
-  EXPECT_FALSE(window->Pause1->isChecked());
+  EXPECT_FALSE(window->Menu().Pause1->isChecked());
   EXPECT_EQ(window->PauseCaption(), "Paused");
 }
 
@@ -273,13 +273,13 @@ TEST_F(NetworkGameTest, ABoxOpenedOnOneSidePausesBoth) {
   bool shown = false;
   WhenTrue(
       &scope,
-      [&] { return window->Network().Active() && window->state().TickCounter >= 30; },
+      [&] { return window->Network().Active() && window->State().TickCounter >= 30; },
       [&] {
         WhenShown<TfrmAbout>(&scope, [&](TfrmAbout* about) {
           shown = true;
           about->reject();
         });
-        window->About1->trigger();
+        window->Menu().About1->trigger();
       },
       kGameLimitMs);
   EXPECT_TRUE(PlayAgainstPeer({"--answer-pause", "--stop-at", "90"}, NetScript{}));
@@ -289,7 +289,7 @@ TEST_F(NetworkGameTest, ABoxOpenedOnOneSidePausesBoth) {
   EXPECT_EQ(join["pauses"], "Paused by Alice|");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Bob stopped the game.");
-  EXPECT_FALSE(window->Pause1->isChecked());
+  EXPECT_FALSE(window->Menu().Pause1->isChecked());
 }
 
 TEST_F(NetworkGameTest, APlayersNameIsShownAsItWasTypedNeverAsMarkup) {
@@ -323,7 +323,7 @@ TEST_F(NetworkGameTest, APlayersNameIsShownAsItWasTypedNeverAsMarkup) {
   EXPECT_EQ(boxes[0], name + " stopped the game.");
   EXPECT_TRUE(richBoxes.empty()) << richBoxes.front();
   // The result labels, where a name stands in "<name> Wins!", read no markup either.
-  for (QLabel* label : window->lbPlayer) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  for (int p = 0; p < 2; ++p) EXPECT_EQ(window->Wells().ResultLabel(p).textFormat(), Qt::PlainText);
 }
 
 struct StallCase {
@@ -391,7 +391,7 @@ TEST_F(NetworkGameTest, StartingALocalGameAsksFirstAndTheLocalGameRunsUnpausedWi
       &scope,
       [this] { return window->Network().Active() && window->ticks >= 30 && !QApplication::activeModalWidget(); },
       [&] {
-        window->Start1->trigger();  // F2; answered No
+        window->Menu().Start1->trigger();  // F2; answered No
         WhenTrue(
             &scope, [&] { return questions.size() == 1 && !QApplication::activeModalWidget(); },
             [&] {
@@ -402,7 +402,7 @@ TEST_F(NetworkGameTest, StartingALocalGameAsksFirstAndTheLocalGameRunsUnpausedWi
                 ticksAtStart = window->ticks;
                 d->btnStart->click();
               });
-              window->Start1->trigger();  // answered Yes
+              window->Menu().Start1->trigger();  // answered Yes
             },
             20000);
       },
@@ -412,13 +412,13 @@ TEST_F(NetworkGameTest, StartingALocalGameAsksFirstAndTheLocalGameRunsUnpausedWi
   WhenTrue(
       &scope, [&] { return localStarted && window->ticks > ticksAtStart + 5; },
       [&] {
-        paused = window->Pause1->isChecked();
+        paused = window->Menu().Pause1->isChecked();
         namesShown = window->Network().NameLabels()[0]->isVisible() || window->Network().NameLabels()[1]->isVisible();
-        window->Stop1->trigger();
+        window->Menu().Stop1->trigger();
       },
       kGameLimitMs);
   After(&scope, 60000, [this] {
-    if (window->Pause1->isChecked()) window->Pause1->trigger();  // the local game was left paused
+    if (window->Menu().Pause1->isChecked()) window->Menu().Pause1->trigger();  // the local game was left paused
   });
   EXPECT_TRUE(PlayAgainstPeer({}, NetScript{}));
   Report join = PeerReport();
@@ -454,7 +454,7 @@ TEST_F(NetworkGameTest, ChosenDuringALocalGameItBeginsOnceThatGameHasUnwound) {
   });
   WhenTrue(
       &scope,
-      [this] { return window->game().Running() && window->state().TickCounter > 3 && !QApplication::activeModalWidget(); },
+      [this] { return window->CurrentGame().Running() && window->State().TickCounter > 3 && !QApplication::activeModalWidget(); },
       [&] {
         WhenShown<TfrmNetworkGame>(&scope, [](TfrmNetworkGame* d) {
           d->rbHost->setChecked(true);
@@ -472,27 +472,27 @@ TEST_F(NetworkGameTest, ChosenDuringALocalGameItBeginsOnceThatGameHasUnwound) {
           if (!wait && !box) return;
           watch->stop();
           opened = true;
-          localGameOnTheStack = window->game().Running();
+          localGameOnTheStack = window->CurrentGame().Running();
           if (wait) wait->btnCancel->click();
           if (box) box->accept();
         });
         watch->start();
-        window->NetworkGame1->trigger();
+        window->Menu().NetworkGame1->trigger();
       },
       20000);
   After(&scope, 60000, [this] {
     ADD_FAILURE() << "the local game did not end";
-    window->Stop1->trigger();
+    window->Menu().Stop1->trigger();
   });
-  window->Start1->trigger();  // returns once the local game has ended
-  EXPECT_TRUE(window->state().GameOver[0] && window->state().GameOver[1]) << "it was stopped";
+  window->Menu().Start1->trigger();  // returns once the local game has ended
+  EXPECT_TRUE(window->State().GameOver[0] && window->State().GameOver[1]) << "it was stopped";
   QEventLoop loop;
   WhenTrue(&scope, [&] { return opened && !QApplication::activeModalWidget(); }, [&] { loop.quit(); }, 20000);
   loop.exec();
   qunsetenv("GLINTROW_LISTEN_ADDRESS");
   EXPECT_TRUE(opened);
   EXPECT_FALSE(localGameOnTheStack);
-  EXPECT_FALSE(window->game().Running());
+  EXPECT_FALSE(window->CurrentGame().Running());
   EXPECT_EQ(window->Network().ListeningPort(), 0);
 }
 

@@ -16,10 +16,10 @@
 #include <ostream>
 #include <string>
 
-#include "app/controls_dialog.h"
+#include "app/frm_controls.h"
 #include "app/main_window.h"
 #include "app/paths.h"
-#include "app/top10.h"
+#include "app/frm_top10.h"
 #include "render/picture.h"
 #include "store/inifile.h"
 #include "support/app_support.h"
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     SavePoints, FirstSaveTest,
     ::testing::Values(
         SavePoint{"Closing", [](TfrmMain& w) { w.close(); }, "Settings", "Sound"},
-        SavePoint{"DefaultPictures", [](TfrmMain& w) { w.SettoDefault1->trigger(); }, "Settings",
+        SavePoint{"DefaultPictures", [](TfrmMain& w) { w.Menu().SettoDefault1->trigger(); }, "Settings",
                   "Background1"},
         SavePoint{"Controls",
                   [](TfrmMain& w) {
@@ -220,12 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                       dialog->OfferKey(kActionCount, Qt::Key_Q, 0);
                       dialog->btnOK->click();
                     });
-                    w.Controls1->trigger();
+                    w.Menu().Controls1->trigger();
                   },
                   "Controls", "Player2Left"},
         SavePoint{"Top10Entry", [](TfrmMain& w) { w.AddScore("Ann", 2, 300); }, "Player1",
                   "Name"},
-        SavePoint{"Top10Clear", [](TfrmMain& w) { w.top10Dialog().btnClear->click(); },
+        SavePoint{"Top10Clear", [](TfrmMain& w) { w.Dialogs().Top10().btnClear->click(); },
                   "Player1", "Name"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -277,12 +277,12 @@ TEST_F(NothingSavedTest, ClosingPicturesAndControlsWriteNothing) {
     TfrmMain window;
     window.show();
     WatchForABox();
-    window.SettoDefault1->trigger();
+    window.Menu().SettoDefault1->trigger();
     testing::WhenShown<TfrmControls>(&window, [](TfrmControls* dialog) {
       dialog->OfferKey(kActionCount, Qt::Key_Q, 0);
       dialog->btnOK->click();
     });
-    window.Controls1->trigger();
+    window.Menu().Controls1->trigger();
     EXPECT_EQ(window.Input().Bindings().At(1, PlayerAction::Left).key, Qt::Key_Q)
         << "the keys work for this run";
     window.close();

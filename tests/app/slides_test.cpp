@@ -53,7 +53,7 @@ class SlidesTest : public ::testing::Test {
     window_.reset();
     Window();
   }
-  int SlideWidth(int p) { return Window().renderer().Slide(p).width(); }
+  int SlideWidth(int p) { return Window().Renderer().Slide(p).width(); }
   std::string Stored(const char* key) {
     return IniFile(folder_->Settings()).ReadString("Settings", key, "(missing)");
   }
@@ -89,18 +89,18 @@ TEST_F(SlidesTest, DefaultsAtFirstStartWriteNothing) {
 
 TEST_F(SlidesTest, APickedJpegAndBitmapShowAndSurviveARestart) {
   PickNext(Path("photo.jpg"));
-  Window().BackgroundPicture1->trigger();
+  Window().Menu().BackgroundPicture1->trigger();
   EXPECT_EQ(SlideWidth(0), 576);
   EXPECT_EQ(Stored("Background0"), Path("photo.jpg").toStdString());
   PickNext(Path("small.bmp"));
-  Window().ChangeRightWindowPicture1->trigger();
+  Window().Menu().ChangeRightWindowPicture1->trigger();
   EXPECT_EQ(SlideWidth(1), 691);
   EXPECT_EQ(Stored("Background1"), Path("small.bmp").toStdString());
 
   Restart();
   EXPECT_EQ(SlideWidth(0), 576);
   EXPECT_EQ(SlideWidth(1), 691);
-  EXPECT_NEAR(Window().renderer().Slide(0).pixelColor(10, 10).blue(), 160, 8)
+  EXPECT_NEAR(Window().Renderer().Slide(0).pixelColor(10, 10).blue(), 160, 8)
       << "the picked picture, not the default";
 }
 
@@ -119,16 +119,16 @@ TEST_F(SlidesTest, PngAndGifPicturesAreOfferedAndShown) {
     filters = dialog->nameFilters();
     ChooseFile(dialog, Path("shot.png"));
   });
-  Window().BackgroundPicture1->trigger();
+  Window().Menu().BackgroundPicture1->trigger();
   EXPECT_EQ(SlideWidth(0), 576);
   EXPECT_EQ(Stored("Background0"), Path("shot.png").toStdString());
   // The three filters as they always were, then the addition.
   EXPECT_EQ(filters, QStringList({"JPeg File (*.jpg *.jpeg)", "Gif File (*.gif)",
                                   "Bitmap File (*.bmp)", "Png File (*.png)"}));
   PickNext(Path("dot.gif"));
-  Window().ChangeRightWindowPicture1->trigger();
+  Window().Menu().ChangeRightWindowPicture1->trigger();
   EXPECT_EQ(SlideWidth(1), 432);
-  EXPECT_EQ(Window().renderer().Slide(1).pixel(100, 100), qRgb(255, 0, 0));
+  EXPECT_EQ(Window().Renderer().Slide(1).pixel(100, 100), qRgb(255, 0, 0));
   EXPECT_EQ(Stored("Background1"), Path("dot.gif").toStdString());
 }
 
@@ -138,7 +138,7 @@ TEST_F(SlidesTest, TheDialogOpensInTheLastPicturesFolderWithItsNameSelected) {
   const QString inside = folder_->Path() + "/pictures/small copy.bmp";
   ASSERT_TRUE(QFile::copy(Path("small.bmp"), inside));
   PickNext(inside);
-  Window().BackgroundPicture1->trigger();
+  Window().Menu().BackgroundPicture1->trigger();
   ASSERT_EQ(Stored("Background0"), inside.toStdString());
 
   QString folder, edited, selected, filter;
@@ -160,7 +160,7 @@ TEST_F(SlidesTest, TheDialogOpensInTheLastPicturesFolderWithItsNameSelected) {
       }
     });
   });
-  Window().ChangeRightWindowPicture1->trigger();
+  Window().Menu().ChangeRightWindowPicture1->trigger();
   EXPECT_EQ(folder, folder_->Path() + "/pictures");
   EXPECT_EQ(filter, "Bitmap File (*.bmp)");
   EXPECT_EQ(edited, "small copy.bmp");
@@ -179,14 +179,14 @@ TEST_F(SlidesTest, TheDialogOpensInTheLastPicturesFolderWithItsNameSelected) {
       dialog->reject();
     });
   });
-  Window().BackgroundPicture1->trigger();
+  Window().Menu().BackgroundPicture1->trigger();
   EXPECT_EQ(folder, folder_->Path() + "/pictures");
   EXPECT_EQ(edited, "small copy.bmp");
 }
 
 TEST_F(SlidesTest, CancellingTheDialogChangesAndWritesNothing) {
   PickNext(QString());
-  Window().BackgroundPicture1->trigger();
+  Window().Menu().BackgroundPicture1->trigger();
   EXPECT_EQ(SlideWidth(0), 576);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder_->Settings())));
 }
@@ -196,7 +196,7 @@ TEST_F(SlidesTest, AFailedPictureKeepsTheOldOneAndWritesNothing) {
   QFile::copy(Path("photo.jpg"), Path("scan.tif"));
   PickNext(Path("scan.tif"));
   CatchErrorBox(shown);
-  Window().ChangeRightWindowPicture1->trigger();
+  Window().Menu().ChangeRightWindowPicture1->trigger();
   // ")" sorts before ".", so the box adds no full stop.
   EXPECT_EQ(shown, QStringLiteral("Unknown picture file extension (.tif)"));
   EXPECT_EQ(SlideWidth(1), 768);
@@ -211,7 +211,7 @@ TEST_F(SlidesTest, ANameWithALineBreakIsRefusedWhenChosen) {
   QString shown;
   PickNext(name);
   CatchErrorBox(shown);
-  Window().BackgroundPicture1->trigger();
+  Window().Menu().BackgroundPicture1->trigger();
   EXPECT_TRUE(shown.startsWith(QStringLiteral("The file name holds a line break"))) << shown.toStdString();
   EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
   EXPECT_EQ(SlideWidth(0), 576);
@@ -220,8 +220,8 @@ TEST_F(SlidesTest, ANameWithALineBreakIsRefusedWhenChosen) {
 
 TEST_F(SlidesTest, ChangeToDefaultsStoresTheTwoBareNames) {
   PickNext(Path("photo.jpg"));
-  Window().BackgroundPicture1->trigger();
-  Window().SettoDefault1->trigger();
+  Window().Menu().BackgroundPicture1->trigger();
+  Window().Menu().SettoDefault1->trigger();
   EXPECT_EQ(Stored("Background0"), "DEFAULT1.JPG");
   EXPECT_EQ(Stored("Background1"), "DEFAULT2.JPG");
 }
@@ -231,7 +231,7 @@ TEST_F(SlidesTest, ALeftFailureEndsChangeToDefaults) {
   ASSERT_TRUE(QFile::remove(Path("DEFAULT1.JPG")));
   QString shown;
   CatchErrorBox(shown);
-  Window().SettoDefault1->trigger();
+  Window().Menu().SettoDefault1->trigger();
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Cannot open file "))) << shown.toStdString();
   EXPECT_EQ(Stored("Background0"), "(missing)");
   EXPECT_EQ(Stored("Background1"), "(missing)") << "the right picture is not tried";
@@ -239,7 +239,7 @@ TEST_F(SlidesTest, ALeftFailureEndsChangeToDefaults) {
 
 TEST_F(SlidesTest, ADeletedStoredPictureFallsBackAndItsNameStays) {
   PickNext(Path("small.bmp"));
-  Window().BackgroundPicture1->trigger();
+  Window().Menu().BackgroundPicture1->trigger();
   ASSERT_EQ(SlideWidth(0), 691);
   ASSERT_TRUE(QFile::remove(Path("small.bmp")));
   Restart();

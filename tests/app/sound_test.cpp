@@ -12,7 +12,7 @@
 #include "app/game_sound.h"
 #include "app/main_window.h"
 #include "app/paths.h"
-#include "app/startgame.h"
+#include "app/frm_start_game.h"
 #include "audio/midi_file.h"
 #include "support/app_support.h"
 #include "support/game_folder.h"
@@ -76,7 +76,7 @@ class SoundWindowTest : public ::testing::Test {
 
 TEST_F(SoundWindowTest, GameStartPlaysPlayerZerosTuneAndTheCommandsActOnIt) {
   TfrmMain& window = Window();
-  GameState& s = window.state();
+  GameState& s = window.State();
   Rules rules(s, window);
   s.GameMode = gmTwoPlayer;
   // A game started at level 3 opens m03.mid; player 1's level never touches it.
@@ -87,24 +87,24 @@ TEST_F(SoundWindowTest, GameStartPlaysPlayerZerosTuneAndTheCommandsActOnIt) {
   EXPECT_TRUE(QString::fromStdString(Player().FileName()).endsWith("m03.mid"));
 
   // Music off pauses, on resumes the same tune.
-  window.Music1->trigger();
-  EXPECT_FALSE(window.Music1->isChecked());
+  window.Menu().Music1->trigger();
+  EXPECT_FALSE(window.Menu().Music1->isChecked());
   EXPECT_EQ(Player().Mode(), TMPModes::mpPaused);
-  window.Music1->trigger();
+  window.Menu().Music1->trigger();
   EXPECT_EQ(Player().Mode(), TMPModes::mpPlaying);
   EXPECT_TRUE(QString::fromStdString(Player().FileName()).endsWith("m03.mid"));
 
   // Pause stops the tune and it stays silent while paused; lifting the pause plays on.
-  window.Pause1->trigger();
-  EXPECT_TRUE(window.Pause1->isChecked());
+  window.Menu().Pause1->trigger();
+  EXPECT_TRUE(window.Menu().Pause1->isChecked());
   EXPECT_EQ(Player().Mode(), TMPModes::mpStopped);
   Spin(100);  // the stop's own report arrives and must not restart the tune
   EXPECT_EQ(Player().Mode(), TMPModes::mpStopped);
-  window.Pause1->trigger();
+  window.Menu().Pause1->trigger();
   EXPECT_EQ(Player().Mode(), TMPModes::mpPlaying);
 
   // Stop ends the game: the tune stops and is not started again.
-  window.Stop1->trigger();
+  window.Menu().Stop1->trigger();
   Spin(100);
   EXPECT_EQ(Player().Mode(), TMPModes::mpStopped);
 }
@@ -112,12 +112,12 @@ TEST_F(SoundWindowTest, GameStartPlaysPlayerZerosTuneAndTheCommandsActOnIt) {
 TEST_F(SoundWindowTest, TheTuneLoopsAtItsEndButNotAfterTheGameIsOver) {
   WriteShortTune("m01.mid");
   TfrmMain& window = Window();
-  Rules(window.state(), window).SetLevel(0, 0);
+  Rules(window.State(), window).SetLevel(0, 0);
   ASSERT_EQ(Player().Mode(), TMPModes::mpPlaying);
   Spin(900);  // several times the tune's length
   EXPECT_EQ(Player().Mode(), TMPModes::mpPlaying) << "the tune started again at its end";
 
-  window.state().GameOver[0] = true;
+  window.State().GameOver[0] = true;
   Spin(900);
   EXPECT_EQ(Player().Mode(), TMPModes::mpStopped) << "no restart once a game is over";
 }
@@ -125,7 +125,7 @@ TEST_F(SoundWindowTest, TheTuneLoopsAtItsEndButNotAfterTheGameIsOver) {
 TEST_F(SoundWindowTest, AMissingTuneShowsTheDeviceTextAndMusicKeepsItsNewState) {
   RemoveTunes();
   TfrmMain& window = Window();
-  window.Music1->setChecked(false);
+  window.Menu().Music1->setChecked(false);
   QString shown;
   WhenModal(&window, [&](QWidget* dialog) {
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
@@ -133,8 +133,8 @@ TEST_F(SoundWindowTest, AMissingTuneShowsTheDeviceTextAndMusicKeepsItsNewState) 
       box->accept();
     }
   });
-  window.Music1->trigger();  // turned on: opens the tune of level 0, which is missing
-  EXPECT_TRUE(window.Music1->isChecked());
+  window.Menu().Music1->trigger();  // turned on: opens the tune of level 0, which is missing
+  EXPECT_TRUE(window.Menu().Music1->isChecked());
   EXPECT_TRUE(shown.contains(QStringLiteral("m01.mid"))) << shown.toStdString();
   EXPECT_EQ(Player().Mode(), TMPModes::mpNotReady);
 }
@@ -146,7 +146,7 @@ TEST_F(SoundWindowTest, AMissingTuneIsReportedOnceAndTheGameGoesOn) {
   RemoveTunes();
   TfrmMain& window = Window();
   window.show();
-  ASSERT_TRUE(window.Music1->isChecked());
+  ASSERT_TRUE(window.Menu().Music1->isChecked());
   // Starts every game asked for and counts the error boxes, all along.
   int boxes = 0;
   QTimer answer;
@@ -168,29 +168,29 @@ TEST_F(SoundWindowTest, AMissingTuneIsReportedOnceAndTheGameGoesOn) {
   QString leftAfterLevelUp;
   QTimer steps;
   QObject::connect(&steps, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget() || window.state().GameOver[0]) return;
+    if (QApplication::activeModalWidget() || window.State().GameOver[0]) return;
     running = true;
     if (stage++ == 0) {
-      Rules(window.state(), window).SetLevel(0, 1);
-      leftAfterLevelUp = window.lbLevel[0]->text();
+      Rules(window.State(), window).SetLevel(0, 1);
+      leftAfterLevelUp = window.Wells().LevelLabel(0).text();
     } else {
-      window.Stop1->trigger();
+      window.Menu().Stop1->trigger();
     }
   });
   steps.start(50);
-  window.Start1->trigger();
+  window.Menu().Start1->trigger();
   EXPECT_TRUE(running) << "the game ran on after the box";
   EXPECT_EQ(boxes, 2) << "one box for m01.mid at the start, one for m02.mid at the level-up";
   EXPECT_EQ(leftAfterLevelUp, QStringLiteral("2"));
-  EXPECT_EQ(window.lbLevel[1]->text(), QStringLiteral("1")) << "both panels were set";
+  EXPECT_EQ(window.Wells().LevelLabel(1).text(), QStringLiteral("1")) << "both panels were set";
 
   // A second game meets the same missing tunes without another box.
   stage = 1;
   running = false;
-  window.Start1->trigger();
+  window.Menu().Start1->trigger();
   EXPECT_TRUE(running);
   EXPECT_EQ(boxes, 2);
-  EXPECT_EQ(window.lbLevel[1]->text(), QStringLiteral("1"));
+  EXPECT_EQ(window.Wells().LevelLabel(1).text(), QStringLiteral("1"));
 }
 
 // At the menu nothing sounds, so the output rests and the sound thread stops waking;
@@ -214,11 +214,11 @@ TEST_F(SoundWindowTest, TheOutputRestsWhileSilentAndTheNextEffectWakesIt) {
 
 TEST_F(SoundWindowTest, SoundOffKeepsEveryEffectSilent) {
   TfrmMain& window = Window();
-  window.Sound1->trigger();
-  ASSERT_FALSE(window.Sound1->isChecked());
-  window.state().Board[0](3, 17) = {gkDiamond, 0, 0, false, false, false};
-  window.state().Board[0](3, 16) = {gkBlock, 0, 0, false, false, false};
-  Rules rules(window.state(), window);
+  window.Menu().Sound1->trigger();
+  ASSERT_FALSE(window.Menu().Sound1->isChecked());
+  window.State().Board[0](3, 17) = {gkDiamond, 0, 0, false, false, false};
+  window.State().Board[0](3, 16) = {gkBlock, 0, 0, false, false, false};
+  Rules rules(window.State(), window);
   rules.ResolveMatches(0);  // would play the diamond's sound
   rules.SetLevel(1, 4);     // would play the level fanfare
   EXPECT_FALSE(window.Sound().Effects().IsPlaying());

@@ -23,7 +23,7 @@
 #include "ini_input.h"
 #include "store/inifile.h"
 #include "store/settings.h"
-#include "store/top10.h"
+#include "store/score_table.h"
 
 namespace glintrow::fuzz {
 namespace {

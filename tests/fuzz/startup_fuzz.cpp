@@ -20,7 +20,7 @@
 #include "render/picture.h"
 #include "store/inifile.h"
 #include "store/settings.h"
-#include "store/top10.h"
+#include "store/score_table.h"
 
 namespace glintrow::fuzz {
 namespace {

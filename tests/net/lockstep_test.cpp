@@ -220,14 +220,14 @@ TEST(Session, APauseOnEitherSideReachesTheOther) {
   EXPECT_EQ(host.PeerName(), "Bob");
   EXPECT_EQ(join.Setup(), host.Setup());
 
-  bool paused = false;
+  std::optional<bool> paused;
   host.SendPause(true);
-  ServiceUntil({&host, &join}, nullptr, [&] { return join.TakePeerPause(paused); });
-  EXPECT_TRUE(paused);
+  ServiceUntil({&host, &join}, nullptr, [&] { return (paused = join.TakePeerPause()).has_value(); });
+  EXPECT_EQ(paused, std::optional<bool>(true));
   join.SendPause(false);
-  ServiceUntil({&host, &join}, nullptr, [&] { return host.TakePeerPause(paused); });
-  EXPECT_FALSE(paused);
-  EXPECT_FALSE(host.TakePeerPause(paused));  // each change is taken once
+  ServiceUntil({&host, &join}, nullptr, [&] { return (paused = host.TakePeerPause()).has_value(); });
+  EXPECT_EQ(paused, std::optional<bool>(false));
+  EXPECT_FALSE(host.TakePeerPause().has_value());  // each change is taken once
 }
 
 TEST(Session, JoiningWhereNoOneListensEndsWithAClearMessage) {
@@ -372,11 +372,17 @@ TEST(Session, ABurstOfPauseFlipsTravelsAsWhereItEnded) {
     pair.host->SendPause(i % 2 == 0);
     pair.host->Service(0);
     bob->Service(0);
-    if (bob->TakePeerPause(paused)) ++changesSeen;
+    if (const std::optional<bool> asked = bob->TakePeerPause()) {
+      paused = *asked;
+      ++changesSeen;
+    }
   }
   pair.host->SendPause(true);
   ServiceUntil({pair.host.get(), bob.get()}, nullptr, [&] {
-    if (bob->TakePeerPause(paused)) ++changesSeen;
+    if (const std::optional<bool> asked = bob->TakePeerPause()) {
+      paused = *asked;
+      ++changesSeen;
+    }
     return paused;
   });
   EXPECT_FALSE(bob->Ended()) << bob->EndText();

@@ -17,7 +17,7 @@
 #include "store/inifile.h"
 #include "store/regular_file.h"
 #include "store/settings.h"
-#include "store/top10.h"
+#include "store/score_table.h"
 #include "support/temp_dir.h"
 
 namespace glintrow {

@@ -1,4 +1,4 @@
-#include "store/top10.h"
+#include "store/score_table.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

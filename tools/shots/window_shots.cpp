@@ -12,17 +12,17 @@
 #include <functional>
 #include <vector>
 
-#include "app/about.h"
-#include "app/controls_dialog.h"
-#include "app/howtoplay.h"
-#include "app/lose.h"
+#include "app/frm_about.h"
+#include "app/frm_controls.h"
+#include "app/frm_how2play.h"
+#include "app/frm_lose.h"
 #include "app/main_window.h"
-#include "app/network_dialog.h"
+#include "app/frm_network_game.h"
 #include "app/network_game.h"
 #include "app/paths.h"
-#include "app/startgame.h"
-#include "app/top10.h"
-#include "app/win.h"
+#include "app/frm_start_game.h"
+#include "app/frm_top10.h"
+#include "app/frm_win.h"
 #include "engine/text.h"
 
 namespace {
@@ -39,7 +39,7 @@ QString Hash(const QImage& image) {
 
 // A game some way in: both wells partly filled, a pair falling in each, quotas moved.
 void SetUpGame(TfrmMain& window) {
-  GameState& s = window.state();
+  GameState& s = window.State();
   s.GameMode = gmSinglePlayer;
   s.Board[0] = ParseWell({
       "b0 .. .. .. .. .. .. ..",
@@ -104,20 +104,20 @@ int main(int argc, char** argv) {
   window.SetPauseChecked(true);
   shoot("paused", window);
   window.SetPauseChecked(false);
-  window.state().GameMode = gmTwoPlayer;
+  window.State().GameMode = gmTwoPlayer;
   window.ShowResult(0, TOutcome::Win);
   window.ShowResult(1, TOutcome::Lose);
   window.ShowResultLabels();
   shoot("result", window);
 
   const std::vector<std::pair<QString, std::function<QWidget&()>>> dialogs = {
-      {"startgame", [&]() -> QWidget& { return window.startGameDialog(); }},
-      {"top10", [&]() -> QWidget& { return window.top10Dialog(); }},
-      {"win", [&]() -> QWidget& { return window.winDialog(); }},
-      {"lose", [&]() -> QWidget& { return window.loseDialog(); }},
-      {"about", [&]() -> QWidget& { return window.aboutDialog(); }},
-      {"howtoplay", [&]() -> QWidget& { return window.howToPlayDialog(); }},
-      {"controls", [&]() -> QWidget& { return window.controlsDialog(); }},
+      {"startgame", [&]() -> QWidget& { return window.Dialogs().StartGame(); }},
+      {"top10", [&]() -> QWidget& { return window.Dialogs().Top10(); }},
+      {"win", [&]() -> QWidget& { return window.Dialogs().Win(); }},
+      {"lose", [&]() -> QWidget& { return window.Dialogs().Lose(); }},
+      {"about", [&]() -> QWidget& { return window.Dialogs().About(); }},
+      {"howtoplay", [&]() -> QWidget& { return window.Dialogs().HowToPlay(); }},
+      {"controls", [&]() -> QWidget& { return window.Dialogs().Controls(); }},
   };
   for (const auto& [name, open] : dialogs) {
     QWidget& dialog = open();

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <iostream>
 
-#include "app/network_dialog.h"
+#include "app/frm_network_game.h"
 #include "app/network_game.h"
 #include "support/app_support.h"
 #include "support/net_window.h"

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "store/top10.h"
+#include "store/score_table.h"
 
 namespace glintrow {
 

@@ -16,14 +16,14 @@ void NetWindow::Run(const NetScript& script) {
   script_ = script;
   if (scripted_) return;
   scripted_ = true;
-  connect(Pause1, &QAction::toggled, this, [this](bool paused) {
+  connect(Menu().Pause1, &QAction::toggled, this, [this](bool paused) {
     // Noted where the check mark settles: the Pause command flips it on its way.
     if (paused) QTimer::singleShot(0, this, [this] { NotePause(); });
   });
 }
 
 void NetWindow::NotePause() {
-  if (!Pause1->isChecked()) return;
+  if (!Menu().Pause1->isChecked()) return;
   const QString caption = PauseCaption();
   pauseCaptions.push_back(caption.toStdString());
   const bool fromOtherSide = !caption.endsWith(QString::fromStdString(" " + script_.name));
@@ -46,22 +46,18 @@ void NetWindow::BeginTick() {
       if (t % 24 == 3) press(Qt::Key_Down);
     }
     if (t == script_.pauseAt) press(Qt::Key_Escape);
-    if (t == script_.stopAt) QTimer::singleShot(0, this, [this] { Stop1->trigger(); });
+    if (t == script_.stopAt) QTimer::singleShot(0, this, [this] { Menu().Stop1->trigger(); });
     if (t == script_.closeAt) QTimer::singleShot(0, this, [this] { close(); });
     if (t == script_.freezeAt) ::raise(SIGSTOP);
   }
   TfrmMain::BeginTick();
 }
 
-QString NetWindow::PauseCaption() const {
-  for (QLabel* label : pnPaused[0]->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-    if (label->palette().color(QPalette::WindowText) != QColor(Qt::black)) return label->text();
-  return {};
-}
+QString NetWindow::PauseCaption() const { return const_cast<NetWindow*>(this)->Wells().PauseCaption(); }
 
 std::map<std::string, std::string> Summary(NetWindow& window) {
-  GameState& s = window.state();
-  auto shown = [](QLabel* label) {
+  GameState& s = window.State();
+  auto shown = [](const QLabel* label) {
     return label->isVisibleTo(label->window()) ? label->text().toStdString() : std::string("(hidden)");
   };
   return {
@@ -69,8 +65,8 @@ std::map<std::string, std::string> Summary(NetWindow& window) {
       {"tick", std::to_string(s.TickCounter)},
       {"score", std::to_string(s.Score[0]) + "," + std::to_string(s.Score[1])},
       {"over", std::string(s.GameOver[0] ? "1" : "0") + (s.GameOver[1] ? "1" : "0")},
-      {"left", shown(window.lbPlayer[0])},
-      {"right", shown(window.lbPlayer[1])},
+      {"left", shown(&window.Wells().ResultLabel(0))},
+      {"right", shown(&window.Wells().ResultLabel(1))},
       {"names", shown(window.Network().NameLabels()[0]) + "|" + shown(window.Network().NameLabels()[1])},
       {"text", window.Network().LastEndText()},
   };

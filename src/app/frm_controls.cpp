@@ -1,4 +1,4 @@
-#include "app/controls_dialog.h"
+#include "app/frm_controls.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "app/top10.h"
+#include "app/frm_top10.h"
 
 #include <QFontMetrics>
 #include <QPainter>

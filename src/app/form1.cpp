@@ -1,4 +1,4 @@
-#include "app/twowin.h"
+#include "app/form1.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "app/network_dialog.h"
+#include "app/frm_network_game.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include "app/desktop.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
-#include "app/win.h"
+#include "app/frm_win.h"
 #include "engine/types.h"
 
 namespace glintrow {

@@ -1,4 +1,4 @@
-#include "app/win.h"
+#include "app/frm_win.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,7 +12,7 @@
 #include "app/desktop.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
-#include "app/top10.h"
+#include "app/frm_top10.h"
 
 namespace glintrow {
 

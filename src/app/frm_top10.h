@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/dialog_base.h"
-#include "store/top10.h"
+#include "store/score_table.h"
 
 class QFont;
 class QPainter;

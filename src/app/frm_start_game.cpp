@@ -1,4 +1,4 @@
-#include "app/startgame.h"
+#include "app/frm_start_game.h"
 
 #include <QComboBox>
 #include <QPushButton>

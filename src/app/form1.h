@@ -1,5 +1,5 @@
-// A spare "Game Over" form with the Congratulations headings. It is made with the
-// other dialogs but nothing shows it.
+// A spare "Game Over" form with the Congratulations headings, as the game's design has
+// it. Nothing in the game shows it; only its test makes it.
 #pragma once
 
 #include "app/dialog_base.h"

@@ -1,4 +1,4 @@
-#include "app/lose.h"
+#include "app/frm_lose.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "app/about.h"
+#include "app/frm_about.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "app/howtoplay.h"
+#include "app/frm_how2play.h"
 
 #include <QFontMetrics>
 #include <QPushButton>

@@ -1,0 +1,200 @@
+#include "app/wells_panel.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <utility>
+
+#include "app/controls.h"
+#include "app/fonts.h"
+#include "render/backdrop.h"
+#include "render/sprites.h"
+
+namespace glintrow {
+
+constexpr int kClientWidth = 608;
+constexpr int kClientHeight = 454;
+
+// Covers a well while the game is paused, so the pause shows and the pair that can
+// still be moved stays hidden: the backdrop, dimmed, under a caption.
+class PauseCover : public QWidget {
+ public:
+  PauseCover(QWidget* parent, const QRect& geometry, const QImage& tile, QWidget* client)
+      : QWidget(parent), tile_(tile), client_(client) {
+    setGeometry(geometry);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QFont font = PixelFont(kComicFont, 24, true);
+    const QString text = QStringLiteral("Paused");
+    const QFontMetrics metrics(font);
+    const QSize size(metrics.horizontalAdvance(text), metrics.height());
+    const QPoint at((geometry.width() - size.width()) / 2, (geometry.height() - size.height()) / 2);
+    // A heading as AddShadowCaption makes one, keeping both copies for SetCaption.
+    shadow_ = MakeLabel(this, text, font, Qt::black);
+    shadow_->adjustSize();
+    shadow_->move(at + QPoint(2, 2));
+    caption_ = MakeLabel(this, text, font, kRed);
+    caption_->adjustSize();
+    caption_->move(at);
+    caption_->raise();
+    hide();
+  }
+
+  QString Caption() const { return caption_->text(); }
+  void SetCaption(const QString& text) {
+    SetShadowCaption(caption_, shadow_, text, width(), caption_->y());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    // The tiles line up with the window's own backdrop around the well.
+    const QPoint offset = mapTo(client_, QPoint(0, 0));
+    painter.translate(-offset);
+    TileBackdrop(painter, client_->size() + QSize(offset.x(), offset.y()), tile_);
+    painter.resetTransform();
+    painter.fillRect(rect(), QColor(0, 0, 0, 110));
+  }
+
+ private:
+  const QImage& tile_;
+  QWidget* client_;
+  QLabel* caption_ = nullptr;
+  QLabel* shadow_ = nullptr;
+};
+
+WellsPanel::WellsPanel(QWidget* parent, Sprites& sprites, BoardRenderer& renderer)
+    : QWidget(parent), sprites_(sprites), renderer_(renderer) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFixedSize(kClientWidth, kClientHeight);
+
+  new EtchedLine(this, QRect(0, 0, kClientWidth, 9), EtchedLine::Edge::Top);
+  BuildSideColumn(0, 4, 20);
+  BuildSideColumn(1, 514, 528);
+
+  const QFont resultFont = PixelFont(kComicFont, 27, true);
+  for (int p = 0; p < PlayerCount; ++p) {
+    auto* frame = new BevelPanel(this, QRect(100 + 204 * p, 4, 204, 445), kBtnFace);
+    pbWindow_[p] = new ImageBox(frame, QRect(6, 6, WellWidth, WellHeight + 1), renderer_.Window(p), [this, p] {
+      // A paint the window system asked for shows the state as it is now; inside a
+      // redraw the image is fresh already.
+      if (redrawing_) return;
+      renderer_.ComposeWell(p);
+      renderer_.DrawNextPair(p);
+      pbNext_[p]->update();
+    });
+    lbPlayer_[p] =
+        MakeLabel(frame, p == 0 ? QStringLiteral("You Win!") : QStringLiteral("You Lose!"),
+                  resultFont, p == 0 ? kRed : kBlue);
+    lbPlayer_[p]->setGeometry(48, 108, p == 0 ? 113 : 120, 38);
+    lbPlayer_[p]->raise();
+    pnPaused_[p] = new PauseCover(frame, pbWindow_[p]->geometry(), sprites_.BackdropTile(), this);
+  }
+}
+
+void WellsPanel::BuildSideColumn(int p, int left, int headingLeft) {
+  const QFont heading = PixelFont(kComicFont, 24, true);
+  const QFont counter = PixelFont(kComicFont, 16);
+  // "Score" sits 4 pixels left of the others; on the left column "Gems" does too.
+  const int scoreLeft = headingLeft - 4;
+  const int gemsLeft = p == 0 ? headingLeft - 4 : headingLeft;
+  AddShadowCaption(this, QStringLiteral("Next"), {headingLeft, 0}, heading, kRed);
+  AddShadowCaption(this, QStringLiteral("Level"), {headingLeft, 100}, heading, kRed);
+  AddShadowCaption(this, QStringLiteral("Score"), {scoreLeft, 172}, heading, kRed);
+  AddShadowCaption(this, QStringLiteral("Gems"), {gemsLeft, 244}, heading, kRed);
+
+  auto* nextPanel = new BevelPanel(this, QRect(left, 36, 89, 65), Qt::black);
+  pbNext_[p] = new ImageBox(nextPanel, QRect(32, 8, 24, 48), renderer_.Next(p));
+
+  auto numberPanel = [&](int top) {
+    auto* panel = new BevelPanel(this, QRect(left, top, 89, 37), Qt::black);
+    QLabel* label = MakeLabel(panel, QStringLiteral("0"), counter, kLime);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(8, 8, 73, 23);
+    return label;
+  };
+  lbLevel_[p] = numberPanel(136);
+  lbScore_[p] = numberPanel(208);
+
+  auto* quotaPanel = new BevelPanel(this, QRect(left, 280, 89, 169), Qt::black);
+  const int rowColors[ColorCount] = {gcYellow, gcRed, gcPink, gcGreen, gcBrown, gcBlue};
+  for (int row = 0; row < ColorCount; ++row) {
+    const int color = rowColors[row];
+    const int y = 12 + 24 * row;
+    auto* icon = new QLabel(quotaPanel);
+    icon->setPixmap(QPixmap::fromImage(sprites_.ColorIcon(color)));
+    icon->setGeometry(12, y, 24, 24);
+    QLabel* label = MakeLabel(quotaPanel, QStringLiteral("0"), counter, kLime);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(36, y, 41, 24);
+    lbQuota_[p][color] = label;
+  }
+}
+
+void WellsPanel::AfterFirstPaint(std::function<void()> work) { afterFirstPaint_ = std::move(work); }
+
+void WellsPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  TileBackdrop(painter, window()->frameGeometry().size(), sprites_.BackdropTile());
+  // The window's pixels are flushed once this paint returns; the work runs after that.
+  if (afterFirstPaint_) QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
+}
+
+void WellsPanel::RedrawWell(int p) {
+  // The well is marked for repainting and reaches the screen together with its
+  // preview, in one repaint.
+  redrawing_ = true;
+  renderer_.RedrawWell(p);
+  redrawing_ = false;
+}
+
+void WellsPanel::ShrinkCell(int p, int col, int row, int step) { renderer_.ShrinkCell(p, col, row, step); }
+
+void WellsPanel::PresentWell(int p) {
+  if (redrawing_)
+    pbWindow_[p]->update();
+  else
+    pbWindow_[p]->Present();
+}
+
+void WellsPanel::PresentNext(int p) { pbNext_[p]->Present(); }
+
+void WellsPanel::ShowLevel(int p, int shownLevel) { lbLevel_[p]->setText(QString::number(shownLevel)); }
+
+void WellsPanel::ShowScore(int p, int score) { lbScore_[p]->setText(QString::number(score)); }
+
+void WellsPanel::ShowQuota(int p, int color, int quota) {
+  if (color >= 0 && color < ColorCount) lbQuota_[p][color]->setText(QString::number(quota));
+}
+
+void WellsPanel::SetResult(int p, const QString& text) {
+  lbPlayer_[p]->setText(text);
+  lbPlayer_[p]->adjustSize();  // the label grows with its text
+}
+
+void WellsPanel::ShowResults(bool show) {
+  for (QLabel* label : lbPlayer_) label->setVisible(show);
+}
+
+void WellsPanel::ShowPauseCovers(bool show) {
+  for (PauseCover* cover : pnPaused_) {
+    if (cover->isVisible() == show) continue;
+    cover->setVisible(show);
+    if (show) cover->raise();
+  }
+}
+
+void WellsPanel::SetPauseCaption(const QString& text) {
+  for (PauseCover* cover : pnPaused_) cover->SetCaption(text);
+}
+
+QString WellsPanel::PauseCaption() const { return pnPaused_[0]->Caption(); }
+
+QWidget* WellsPanel::WellFrame(int p) const { return pbWindow_[p]->parentWidget(); }
+QRect WellsPanel::WellRect(int p) const { return pbWindow_[p]->geometry(); }
+const QWidget& WellsPanel::PauseCoverOf(int p) const { return *pnPaused_[p]; }
+QWidget& WellsPanel::WellBox(int p) const { return *pbWindow_[p]; }
+QWidget& WellsPanel::NextBox(int p) const { return *pbNext_[p]; }
+
+}  // namespace glintrow
