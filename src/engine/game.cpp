@@ -128,6 +128,7 @@ void Game::PlayGame(int startLevel) {
 }
 
 void Game::BeginGame(int startLevel) {
+  if (observer_) observer_->OnBeginGame(startLevel);
   s_.GameOver = {false, false};
   GenerateQueue();
   DealNext(0);
@@ -152,6 +153,12 @@ void Game::BeginGame(int startLevel) {
 }
 
 bool Game::Step() {
+  const bool going = StepPass();
+  if (!going && observer_) observer_->OnEndGame();
+  return going;
+}
+
+bool Game::StepPass() {
   if (s_.GameOver[0]) return false;
   if (s_.GameMode == gmTwoPlayer && s_.GameOver[1]) return false;
   if (s_.CurrentPair[0].BothLanded()) SpawnPair(0);
