@@ -139,7 +139,13 @@ class Reader {
 };
 
 // Event codes: an action is player * 4 + action (0..7); then the others.
-constexpr int PauseOnCode = 8, PauseOffCode = 9, EndCode = 10;
+constexpr int PauseOnCode = 8, PauseOffCode = 9, EndCode = 10, EventCodes = 11;
+// The usual event is one byte, code + 11 * ((pump - 1) + 4 * ticks since the last
+// event), for pumps 1 to 4 (a network game's actions come in pump 1, a key between
+// two redraws in 2 or 3) and up to 4 ticks; the bytes above are escapes.
+constexpr int ShortPumps = 4, ShortTicks = 5;
+constexpr int EscapeByte = EventCodes * ShortPumps * ShortTicks;
+static_assert(EscapeByte + EventCodes <= 256);
 
 int EventCode(const Event& e) {
   switch (e.kind) {
@@ -255,16 +261,21 @@ std::string EncodeReplay(const Replay& replay) {
 
   WriteSeeds(w, replay.garbageSeeds);
 
-  // Events: the code and the pump in a byte when the pump is below 15, then the
-  // ticks since the last event.
+  // Events: most take one byte (see EventByte); the rest an escape byte, the pump and
+  // the ticks since the last event.
   w.Var(replay.events.size());
   std::int64_t lastTick = 0;
   for (const Event& e : replay.events) {
-    const std::int64_t pump = e.at.pump;
-    w.Byte(static_cast<std::uint8_t>(EventCode(e) | (std::min<std::int64_t>(pump, 15) << 4)));
-    if (pump >= 15) w.Var(static_cast<std::uint64_t>(pump - 15));
-    w.Var(static_cast<std::uint64_t>(e.at.tick - lastTick));
+    const int code = EventCode(e);
+    const std::int64_t ticks = e.at.tick - lastTick;
     lastTick = e.at.tick;
+    if (e.at.pump >= 1 && e.at.pump <= ShortPumps && ticks < ShortTicks) {
+      w.Byte(static_cast<std::uint8_t>(code + EventCodes * ((e.at.pump - 1) + ShortPumps * ticks)));
+    } else {
+      w.Byte(static_cast<std::uint8_t>(EscapeByte + code));
+      w.Var(static_cast<std::uint64_t>(e.at.pump));
+      w.Var(static_cast<std::uint64_t>(ticks));
+    }
   }
 
   w.Byte(replay.lowestTopScore ? 1 : 0);
@@ -291,10 +302,13 @@ std::string EncodeReplay(const Replay& replay) {
     w.Signed(replay.levels[p]);
   }
 
-  const std::string& body = w.Bytes();
+  return FrameReplayBody(w.Bytes());
+}
+
+std::string FrameReplayBody(std::string_view body, int version) {
   std::string file(Magic.begin(), Magic.end());
   Writer head;
-  head.Byte(FormatVersion);
+  head.Byte(static_cast<std::uint8_t>(version));
   head.Fixed(body.size(), 4);
   head.Fixed(Crc32(body), 4);
   file += head.Bytes();
@@ -352,18 +366,27 @@ Replay DecodeReplay(std::string_view bytes) {
 
   replay.garbageSeeds = ReadSeeds(r);
 
-  const std::size_t events = r.Count(2);
+  const std::size_t events = r.Count(1);
   replay.events.reserve(events);
   Point last;
   for (std::size_t i = 0; i < events; ++i) {
     const std::uint8_t b = r.Byte();
-    const int code = b & 0x0f;
-    std::int64_t pump = b >> 4;
-    if (pump == 15) pump += static_cast<std::int64_t>(std::min<std::uint64_t>(r.Var(), 1ull << 40));
-    const std::uint64_t ticks = r.Var();
-    if (ticks > (1ull << 40)) Reader::Damaged();
+    int code = 0;
+    std::uint64_t pump = 0, ticks = 0;
+    if (b < EscapeByte) {
+      code = b % EventCodes;
+      pump = 1 + (b / EventCodes) % ShortPumps;
+      ticks = b / EventCodes / ShortPumps;
+    } else if (b < EscapeByte + EventCodes) {
+      code = b - EscapeByte;
+      pump = r.Var();
+      ticks = r.Var();
+      if (pump > (1ull << 40) || ticks > (1ull << 40)) Reader::Damaged();
+    } else {
+      Reader::Damaged();
+    }
     Event e;
-    e.at = {last.tick + static_cast<std::int64_t>(ticks), pump};
+    e.at = {last.tick + static_cast<std::int64_t>(ticks), static_cast<std::int64_t>(pump)};
     // Points never go back: the player relies on it.
     if (e.at < last) Reader::Damaged();
     last = e.at;
@@ -371,14 +394,8 @@ Replay DecodeReplay(std::string_view bytes) {
       e.kind = EventKind::Action;
       e.player = static_cast<std::uint8_t>(code / PairActionCount);
       e.action = static_cast<PairAction>(code % PairActionCount);
-    } else if (code == PauseOnCode) {
-      e.kind = EventKind::PauseOn;
-    } else if (code == PauseOffCode) {
-      e.kind = EventKind::PauseOff;
-    } else if (code == EndCode) {
-      e.kind = EventKind::End;
     } else {
-      Reader::Damaged();
+      e.kind = code == PauseOnCode ? EventKind::PauseOn : code == PauseOffCode ? EventKind::PauseOff : EventKind::End;
     }
     replay.events.push_back(e);
   }

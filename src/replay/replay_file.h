@@ -44,5 +44,8 @@ class ReplayError : public std::runtime_error {
 std::string EncodeReplay(const Replay& replay);
 // Throws ReplayError.
 Replay DecodeReplay(std::string_view bytes);
+// A file around any body, its length and checksum right: tests and the fuzzer reach
+// the body's reader with it.
+std::string FrameReplayBody(std::string_view body, int version = FormatVersion);
 
 }  // namespace glintrow::replay
