@@ -220,10 +220,10 @@ void ReplayPlayer::Restart() {
   game_ = std::make_unique<Game>(*host_);
   GameState& s = game_->State();
   RestoreStateNumbers(replay_.initialState, s);
-  // The setup as the file states it (checked when it was read).
+  // The mode and difficulty the rules go by, as the reader checked them (the state's
+  // copies are the same in any file a game wrote).
   s.GameMode = replay_.setup.GameMode;
   s.Difficulty = replay_.setup.Difficulty;
-  s.StartLevel = replay_.setup.StartLevel;
   host_->Reset(*game_);
   game_->SetObserver(host_.get());
   game_->BeginGame(replay_.setup.StartLevel);
