@@ -25,6 +25,7 @@
 #include "app/desktop.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
+#include "app/game_recording.h"
 #include "app/startgame.h"
 #include "app/about.h"
 #include "app/howtoplay.h"
@@ -136,7 +137,10 @@ TfrmMain::TfrmMain(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
-  game_ = std::make_unique<Game>(*this);
+  // The game runs on the recorder, which passes every call on to this window.
+  recording_ = std::make_unique<GameRecording>(*this, this, [this] { return quitting_; });
+  game_ = std::make_unique<Game>(recording_->Recorder());
+  recording_->Recorder().Attach(*game_);
   sound_ = std::make_unique<GameSound>(this, [this](bool naturalEnd) {
     Command([this, naturalEnd] { MediaPlayer1Notify(naturalEnd); });
   });

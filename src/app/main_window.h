@@ -36,6 +36,7 @@ class TfrmWin;
 class TfrmHow2Play;
 class TfrmControls;
 class NetworkGame;
+class GameRecording;
 
 // Qt key -> the game's key with the default bindings; nothing for keys the game
 // ignores.
@@ -64,6 +65,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void AfterFirstPaint(std::function<void()> work);
   // The network game's side of the window, made on first use.
   NetworkGame& Network();
+  // Records every game played here and saves its replay.
+  GameRecording& Recording() { return *recording_; }
   // True once the window has closed or the application is quitting: every wait
   // returns at once from then on.
   bool Quitting() const { return quitting_; }
@@ -205,6 +208,8 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void SleepOnEvents(std::uint32_t remainingUs);
 
   std::unique_ptr<Game> game_;
+  // After the game: it goes first, and saves a game still running from its state.
+  std::unique_ptr<GameRecording> recording_;
   std::unique_ptr<GameSound> sound_;
   QFileDialog* OpenDlg = nullptr;
   QString lastSlideChosen_;  // the dialog's last chosen file, or the stored picture
