@@ -33,6 +33,7 @@
 #include "app/network_game.h"
 #include "app/lose.h"
 #include "app/paths.h"
+#include "app/replays_dialog.h"
 #include "app/top10.h"
 #include "app/win.h"
 #include "render/backdrop.h"
@@ -218,6 +219,11 @@ NetworkGame& TfrmMain::Network() {
   return *network_;
 }
 
+TfrmReplays& TfrmMain::replaysDialog() {
+  if (!frmReplays_) frmReplays_ = new TfrmReplays(GameRecording::Folder(), sprites_->BackdropTile(), this);
+  return *frmReplays_;
+}
+
 TfrmWin& TfrmMain::winDialog() {
   if (!frmWin_) frmWin_ = new TfrmWin(sprites_->BackdropTile(), this);
   return *frmWin_;
@@ -256,6 +262,7 @@ void TfrmMain::BuildMenu() {
   Exit1 = AddItem(Game1, QStringLiteral("E&xit"));
   Game1->addSeparator();
   NetworkGame1 = AddItem(Game1, QStringLiteral("Network Game..."));
+  Replays1 = AddItem(Game1, QStringLiteral("Replays..."));
 
   Options1 = menuBar()->addMenu(QStringLiteral("Options"));
   Sound1 = AddItem(Options1, QStringLiteral("&Sound"), Qt::Key_F8, true, true);
@@ -287,6 +294,7 @@ void TfrmMain::BuildMenu() {
       {Top101, &TfrmMain::Top101Click},
       {Exit1, &TfrmMain::Exit1Click},
       {NetworkGame1, &TfrmMain::NetworkGame1Click},
+      {Replays1, &TfrmMain::Replays1Click},
       {Sound1, &TfrmMain::Sound1Click},
       {Music1, &TfrmMain::Music1Click},
       {BackgroundPicture1, &TfrmMain::BackgroundPicture1Click},
@@ -535,6 +543,12 @@ void TfrmMain::Sound1Click() {}
 void TfrmMain::Exit1Click() { close(); }
 
 void TfrmMain::NetworkGame1Click() { Network().Command(); }
+
+void TfrmMain::Replays1Click() {
+  replaysDialog().Refresh(top10Dialog().Table().Rows());
+  replaysDialog().exec();
+  Reactivate();
+}
 
 void TfrmMain::Content1Click() {
   // A help page that cannot be shown (no browser, the file missing) is reported with

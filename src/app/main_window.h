@@ -37,6 +37,7 @@ class TfrmHow2Play;
 class TfrmControls;
 class NetworkGame;
 class GameRecording;
+class TfrmReplays;
 
 // Qt key -> the game's key with the default bindings; nothing for keys the game
 // ignores.
@@ -60,6 +61,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   TfrmLose& loseDialog();
   TfrmAbout& aboutDialog();
   TfrmHow2Play& howToPlayDialog();
+  TfrmReplays& replaysDialog();
   // Runs `work` once, just after the window's first paint has reached the screen: what
   // need not hold up the first sight of the window waits for it. Call before show().
   void AfterFirstPaint(std::function<void()> work);
@@ -121,6 +123,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   QAction* Top101;
   QAction* Exit1;
   QAction* NetworkGame1;
+  QAction* Replays1;
   QAction* Sound1;
   QAction* Music1;
   QAction* BackgroundPicture1;
@@ -184,6 +187,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   void Pause1Click();
   void Exit1Click();
   void NetworkGame1Click();
+  void Replays1Click();
   void Sound1Click();
   void Music1Click();
   void Top101Click();
@@ -222,6 +226,7 @@ class TfrmMain : public QMainWindow, public Host, private WellScreen {
   TfrmWin* frmWin_ = nullptr;  // holds the player name
   TfrmHow2Play* frmHow2Play_ = nullptr;
   TfrmControls* frmControls_ = nullptr;
+  TfrmReplays* frmReplays_ = nullptr;
   std::unique_ptr<GameInput> input_;
   // The keys as this copy read or last saved them: a save stores what differs.
   KeyBindings savedBindings_;
