@@ -119,9 +119,11 @@ int GameRecorder::LowestTopScore() {
 
 std::optional<TGameSetup> GameRecorder::ShowStartDialog() {
   std::optional<TGameSetup> setup = inner_.ShowStartDialog();
-  // Asked by the rules after a lost game, a new game changes the state at once.
-  // Inside a pump it is a command, and the pump sees the game end.
-  if (setup && Open() && depth_ == baseDepth_) Close(false);
+  // Asked by the rules after a lost game, a new game changes the state at once (the
+  // replay's dialog starts none): the game was decided before, and from here on its
+  // ticks are counted but no longer checked. Inside a pump it is a command, and the
+  // pump sees the game end.
+  if (setup && Open() && depth_ == baseDepth_) exact_ = false;
   return setup;
 }
 
@@ -168,6 +170,7 @@ void GameRecorder::OnTickEnd() {
   if (!recording_ || closed_) return;
   ++r_.ticks;
   pump_ = 0;
+  if (!exact_) return;
   const GameState& s = game_->State();
   if (r_.ticks == 1) r_.firstTickHash = HashState(s);
   if (r_.ticks % HashEvery == 0) r_.tickHashes.push_back(static_cast<std::uint32_t>(HashPlay(s)));
@@ -189,7 +192,7 @@ void GameRecorder::OnEndGame() {
     Add({{r_.ticks, 0}, EventKind::End});
   }
   if (!closed_) TakeSummary();
-  Hand(!closed_ || exact_);
+  Hand(exact_);
 }
 
 // ---- The recording ---------------------------------------------------------------------
@@ -209,8 +212,9 @@ void GameRecorder::TakeSummary() {
   r_.scores = s.Score;
   r_.levels = s.Level;
   r_.lost = decided_ ? s.GameOver : std::array<bool, 2>{};
-  // In a single-player game only the player's well ends it.
-  if (decided_ && s.GameMode == gmSinglePlayer) r_.lost[1] = false;
+  // In a single-player game only the player's well ends it (a new game chosen as it
+  // ended may have changed the state's mode already).
+  if (decided_ && r_.setup.GameMode == gmSinglePlayer) r_.lost[1] = false;
 }
 
 void GameRecorder::Hand(bool exactEnd) {

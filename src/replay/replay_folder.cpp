@@ -1,9 +1,8 @@
 #include "replay/replay_folder.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <numeric>
 
 #include "replay/replay_file.h"

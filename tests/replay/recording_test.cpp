@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/state_hash.h"
@@ -183,6 +184,43 @@ TEST(Recording, AStopFromInsideAWaitIsAnEndEvent) {
   ReplayPlayer player(replay);
   player.RunToEnd();
   EXPECT_FALSE(player.FirstMismatch()) << player.FirstMismatch()->what;
+}
+
+// After a lost game below the Top 10 the rules offer the Start dialog; a new game
+// chosen there changes the state before the old game's loop has ended.
+class RestartingHost : public MonkeyHost {
+ public:
+  using MonkeyHost::MonkeyHost;
+  int starts = 1;
+  std::optional<TGameSetup> ShowStartDialog() override {
+    if (starts-- <= 0) return std::nullopt;
+    return TGameSetup{gmTwoPlayer, DifficultyEasy, 3};
+  }
+};
+
+TEST(Recording, ANewGameChosenAsOneIsLostEndsItsRecording) {
+  RestartingHost host(31);
+  host.lowestTopScore = 1 << 30;
+  GameRecorder recorder(host);
+  Game game(recorder, 9);
+  recorder.Attach(game);
+  host.Attach(game);
+  std::vector<Replay> replays;
+  recorder.OnFinished([&](const Replay& r) { replays.push_back(r); });
+  game.State().GameMode = gmSinglePlayer;
+  game.RunGame(0);
+  ASSERT_EQ(replays.size(), 2u);
+  EXPECT_EQ(replays[0].ending, Ending::Played);
+  EXPECT_TRUE(replays[0].decidedHash);
+  EXPECT_FALSE(replays[0].finalHash);  // the new setup reached the state first
+  EXPECT_EQ(replays[0].lost, (std::array<bool, 2>{true, false}));
+  EXPECT_EQ(replays[1].setup, (TGameSetup{gmTwoPlayer, DifficultyEasy, 3}));
+  for (const Replay& r : replays) {
+    ReplayPlayer player(r);
+    player.RunToEnd();
+    EXPECT_FALSE(player.FirstMismatch()) << player.FirstMismatch()->what << " at tick " << player.FirstMismatch()->tick;
+    EXPECT_EQ(player.Tick(), r.ticks);
+  }
 }
 
 TEST(Recording, AChangedInputIsFoundAtItsTick) {
