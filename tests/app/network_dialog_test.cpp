@@ -169,9 +169,11 @@ TEST_F(NetworkDialogTest, TheCommandFollowsTheGameMenuAfterASeparatorAndCancelSt
   const QList<QAction*> items = window->Game1->actions();
   const qsizetype exit = items.indexOf(window->Exit1);
   ASSERT_GE(exit, 0);
-  ASSERT_EQ(items.size(), exit + 3);
+  // Replays... comes after it, in the same group.
+  ASSERT_EQ(items.size(), exit + 4);
   EXPECT_TRUE(items[exit + 1]->isSeparator());
   EXPECT_EQ(items[exit + 2], window->NetworkGame1);
+  EXPECT_EQ(items[exit + 3], window->Replays1);
   EXPECT_EQ(window->NetworkGame1->text(), "Network Game...");
   EXPECT_TRUE(window->NetworkGame1->shortcut().isEmpty());
 

@@ -1,9 +1,8 @@
-// Game/Replays...: its place in the menu, the list, Watch, Delete and Open File...,
-// and the box that names a file that cannot be read and why.
+// Game/Replays...: the list, Watch, Delete and Open File..., and the box that names
+// a file that cannot be read and why.
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -148,18 +147,6 @@ TEST_F(ReplaysDialogTest, DeleteAsksThenRemovesTheFile) {
   dialog->btnDelete->click();
   EXPECT_EQ(dialog->lvReplays->topLevelItemCount(), 3);
   EXPECT_EQ(Row(1)[1], QStringLiteral("Single Player"));
-}
-
-TEST(ReplaysMenu, ComesAfterTheGameMenusItemsBesideNetworkGame) {
-  QApplication& app = App();
-  (void)app;
-  TempGameFolder folder;
-  TfrmMain window;
-  const QList<QAction*> actions = window.Game1->actions();
-  QStringList captions;
-  for (QAction* a : actions) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-  EXPECT_EQ(captions, (QStringList{"Start", "Stop", "Pause", "-", "Top 10 Players...", "-", "E&xit", "-",
-                                   "Network Game...", "Replays..."}));
 }
 
 }  // namespace
