@@ -40,7 +40,7 @@ class ReplayHost : public NullHost {
   void WaitMs(int ms) override {
     NullHost::WaitMs(ms);
     if (rng.Below(4) == 0) game->Act(rng.Below(2), static_cast<PairAction>(rng.Below(PairActionCount)));
-    if (clockMs > 5000 && clockMs < 5020) game->PauseKey();
+    if (ClockMs > 5000 && ClockMs < 5020) game->PauseKey();
   }
 };
 

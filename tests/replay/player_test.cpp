@@ -56,7 +56,7 @@ TEST_F(PlayerTest, StepsOnePassATime) {
 // Counts what the game shows and plays.
 struct Presenter : NullHost {
   int redraws = 0, sounds = 0, waits = 0;
-  Presenter() { sound = true; }
+  Presenter() { Sound = true; }
   void RedrawWell(int) override { ++redraws; }
   void PlaySoundEffect(TSoundEffect) override { ++sounds; }
   void WaitMs(int ms) override {

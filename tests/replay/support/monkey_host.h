@@ -25,7 +25,7 @@ class MonkeyHost : public NullHost {
   }
   void WaitForEvent() override {
     Poke();
-    if (rng_.Below(3) == 0) pause = false;
+    if (rng_.Below(3) == 0) Pause = false;
   }
   void BeginTick() override { Poke(); }
   int LowestTopScore() override { return lowestTopScore; }

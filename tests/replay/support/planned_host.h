@@ -23,12 +23,12 @@ class PlannedHost : public NullHost {
     if (seeds_ == Seeds::Shared) return SharedGarbageSeed(base_, ++draws_);
     // The window's clock in nanoseconds: the waits, give or take the timers' lateness.
     nanos_ += rng_.Below(1000000);
-    return 1700000000000000000ULL + static_cast<std::uint64_t>(clockMs) * 1000000ULL + nanos_;
+    return 1700000000000000000ULL + static_cast<std::uint64_t>(ClockMs) * 1000000ULL + nanos_;
   }
   void WaitMs(int ms) override {
     NullHost::WaitMs(ms);
     const GameState& s = game_->State();
-    if (limitMs > 0 && clockMs >= limitMs && !game_->AnyGameOver()) game_->EndNow();
+    if (limitMs > 0 && ClockMs >= limitMs && !game_->AnyGameOver()) game_->EndNow();
     if (s.TickCounter == lastActed_) return;
     lastActed_ = s.TickCounter;
     for (int p = 0; p < PlayerCount; ++p) {
