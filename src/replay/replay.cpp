@@ -50,7 +50,7 @@ bool RestoreStateNumbers(const std::vector<std::int64_t>& numbers, GameState& s)
   // A recorded game never holds cells or gems out of range; a made-up file might, and
   // the rules and the renderer index with them.
   for (auto& board : s.Board)
-    for (auto& column : board.cells)
+    for (auto& column : board.Cells)
       for (TCell& cell : column) {
         cell.Kind = Clamp<std::uint8_t>(cell.Kind, gkEmpty, gkIceAll);
         cell.Color = Clamp<TGemColor>(cell.Color, 0, ColorCount - 1);
