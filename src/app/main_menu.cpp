@@ -35,6 +35,7 @@ void MainMenu::Build(QMainWindow& window) {
   Exit1 = AddItem(Game1, QStringLiteral("E&xit"));
   Game1->addSeparator();
   NetworkGame1 = AddItem(Game1, QStringLiteral("Network Game..."));
+  Replays1 = AddItem(Game1, QStringLiteral("Replays..."));
 
   Options1 = bar->addMenu(QStringLiteral("Options"));
   Sound1 = AddItem(Options1, QStringLiteral("&Sound"), Qt::Key_F8, true, true);

@@ -22,6 +22,7 @@ struct MainMenu {
   QAction* Top101 = nullptr;
   QAction* Exit1 = nullptr;
   QAction* NetworkGame1 = nullptr;
+  QAction* Replays1 = nullptr;
   QAction* Sound1 = nullptr;
   QAction* Music1 = nullptr;
   QAction* BackgroundPicture1 = nullptr;

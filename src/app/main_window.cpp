@@ -14,6 +14,8 @@
 #include "app/desktop.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
+#include "app/game_recording.h"
+#include "app/replays_dialog.h"
 #include "app/frm_how2play.h"
 #include "app/links.h"
 #include "app/frm_lose.h"
@@ -50,7 +52,10 @@ TfrmMain::TfrmMain(QWidget* parent)
       sprites_(std::make_unique<Sprites>()),
       dialogs_(this, *sprites_),
       clock_([this] { return quitting_; }, [this] { input_->PollPadsInWait(); }) {
-  game_ = std::make_unique<Game>(*this);
+  // The game runs on the recorder, which passes every call on to this window.
+  recording_ = std::make_unique<GameRecording>(*this, this, [this] { return quitting_; });
+  game_ = std::make_unique<Game>(recording_->Recorder());
+  recording_->Recorder().Attach(*game_);
   sound_ = std::make_unique<GameSound>(this, [this](bool naturalEnd) {
     // MediaPlayer1Notify: the tune loops at its end while a game is on.
     Command([this, naturalEnd] { music_->PlayEnded(naturalEnd, State().GameOver[0] || State().GameOver[1]); });
@@ -129,6 +134,7 @@ void TfrmMain::ConnectCommands() {
       {menu_.Top101, [this] { ShowTop10(); }},
       {menu_.Exit1, [this] { close(); }},
       {menu_.NetworkGame1, [this] { Network().Command(); }},
+      {menu_.Replays1, [this] { Replays1Click(); }},
       // The check mark's own flip is the whole command; sounds read it when they play.
       {menu_.Sound1, [] {}},
       {menu_.Music1, [this] { Music1Click(); }},
@@ -279,6 +285,11 @@ void TfrmMain::changeEvent(QEvent* event) {
   // held now.
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) input_->ReleaseKeyboard();
   QMainWindow::changeEvent(event);
+}
+
+void TfrmMain::Replays1Click() {
+  dialogs_.Replays().Refresh(dialogs_.Top10().Table().Rows());
+  ShowModal(dialogs_.Replays());
 }
 
 }  // namespace glintrow

@@ -32,6 +32,7 @@ class QFileDialog;
 
 namespace glintrow {
 
+class GameRecording;
 class NetworkGame;
 class WellsPanel;
 
@@ -54,6 +55,7 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   GameInput& Input() { return *input_; }
   // The network game's side of the window, made on first use.
   NetworkGame& Network();
+  GameRecording& Recording() override { return *recording_; }
   // Runs `work` once, just after the window's first paint has reached the screen: what
   // need not hold up the first sight of the window waits for it. Call before show().
   void AfterFirstPaint(std::function<void()> work);
@@ -135,6 +137,7 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   void Music1Click();
   void HowToPlayer1Click();
   void Controls1Click();
+  void Replays1Click();
   void ShowModal(QDialog& dialog);
   // Background pictures: LoadSlide changes nothing unless the picture loads;
   // ApplySlide also redraws the well and stores the name.
@@ -145,6 +148,8 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   void SettoDefault1Click();
 
   std::unique_ptr<Game> game_;
+  // After the game: it goes first, and saves a game still running from its state.
+  std::unique_ptr<GameRecording> recording_;
   std::unique_ptr<GameSound> sound_;
   std::unique_ptr<Sprites> sprites_;
   std::unique_ptr<BoardRenderer> renderer_;

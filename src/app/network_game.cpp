@@ -20,6 +20,7 @@
 #include "app/dialog_base.h"
 #include "app/error_box.h"
 #include "app/fonts.h"
+#include "app/game_recording.h"
 #include "app/network_window.h"
 #include "app/wells_panel.h"
 #include "app/paths.h"
@@ -255,6 +256,10 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   // A pause left on from before holds both sides until it is lifted.
   if (window_.PauseChecked()) PauseToggled(true);
 
+  const bool left = session->LocalPlayer() == 0;
+  window_.Recording().Recorder().SetNetworkPlayers(session->LocalPlayer(),
+                                                   left ? session->LocalName() : session->PeerName(),
+                                                   left ? session->PeerName() : session->LocalName());
   game.RunGame(session->Setup().startLevel);
 
   const bool stillOurs = active_;

@@ -11,6 +11,7 @@ class QWidget;
 namespace glintrow {
 
 class Game;
+class GameRecording;
 class WellsPanel;
 
 class NetworkWindow {
@@ -28,6 +29,8 @@ class NetworkWindow {
   virtual void WhenPauseToggled(QObject* receiver, std::function<void(bool)> handler) = 0;
   virtual void RedrawWell(int p) = 0;
   virtual WellsPanel& Wells() = 0;
+  // Records every game played here; a network game adds the players' names.
+  virtual GameRecording& Recording() = 0;
   // Gives the window the keyboard back after a box closed.
   virtual void Reactivate() = 0;
 };

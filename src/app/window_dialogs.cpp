@@ -9,6 +9,8 @@
 #include "app/frm_start_game.h"
 #include "app/frm_top10.h"
 #include "app/frm_win.h"
+#include "app/game_recording.h"
+#include "app/replays_dialog.h"
 #include "render/sprites.h"
 
 namespace glintrow {
@@ -48,6 +50,11 @@ TfrmHow2Play& WindowDialogs::HowToPlay() {
 TfrmControls& WindowDialogs::Controls() {
   if (!frmControls_) frmControls_ = new TfrmControls(sprites_.BackdropTile(), PlatformHasKeyPositions(), parent_);
   return *frmControls_;
+}
+
+TfrmReplays& WindowDialogs::Replays() {
+  if (!frmReplays_) frmReplays_ = new TfrmReplays(GameRecording::Folder(), sprites_.BackdropTile(), parent_);
+  return *frmReplays_;
 }
 
 }  // namespace glintrow

@@ -13,6 +13,7 @@ class TfrmAbout;
 class TfrmControls;
 class TfrmHow2Play;
 class TfrmLose;
+class TfrmReplays;
 class TfrmStartGame;
 class TfrmTop10;
 class TfrmWin;
@@ -30,6 +31,8 @@ class WindowDialogs {
   TfrmAbout& About();
   TfrmHow2Play& HowToPlay();
   TfrmControls& Controls();
+  // The kept games, from the replays folder.
+  TfrmReplays& Replays();
 
  private:
   QWidget* parent_;
@@ -41,6 +44,7 @@ class WindowDialogs {
   TfrmAbout* frmAbout_ = nullptr;
   TfrmHow2Play* frmHow2Play_ = nullptr;
   TfrmControls* frmControls_ = nullptr;
+  TfrmReplays* frmReplays_ = nullptr;
 };
 
 }  // namespace glintrow

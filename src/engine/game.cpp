@@ -84,6 +84,7 @@ void Game::PlayGame(int startLevel) {
 }
 
 void Game::BeginGame(int startLevel) {
+  if (GameObserver* observer = rules_.Observer()) observer->OnBeginGame(startLevel);
   s_.GameOver = {false, false};
   rules_.GenerateQueue();
   rules_.DealNext(0);
@@ -108,6 +109,12 @@ void Game::BeginGame(int startLevel) {
 }
 
 bool Game::Step() {
+  const bool going = StepPass();
+  if (GameObserver* observer = rules_.Observer(); observer && !going) observer->OnEndGame();
+  return going;
+}
+
+bool Game::StepPass() {
   if (s_.GameOver[0]) return false;
   if (s_.GameMode == gmTwoPlayer && s_.GameOver[1]) return false;
   if (s_.CurrentPair[0].BothLanded()) rules_.SpawnPair(0);

@@ -69,6 +69,7 @@ class Game {
  private:
   class ComputerControls;
   void PlayGame(int startLevel);
+  bool StepPass();
   void Tick();
   // The computer's steps through its plan for this tick, pressed as actions.
   void FollowComputerPlan();

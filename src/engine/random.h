@@ -17,6 +17,10 @@ inline std::uint64_t Mix64(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// The n-th garbage seed (from 1) of a network game whose two sides share base: both
+// draw the same sequence without sending it.
+inline std::uint64_t SharedGarbageSeed(std::uint64_t base, std::uint64_t n) { return Mix64(base ^ Mix64(n)); }
+
 class Random {
  public:
   Random() : Random(0x853c49e6748fea9bULL) {}

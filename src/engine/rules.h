@@ -17,6 +17,11 @@ namespace glintrow {
 class GameObserver {
  public:
   virtual ~GameObserver() = default;
+  // BeginGame is about to set up a game: the state still holds what the last game
+  // (or the setup) left, the generator included.
+  virtual void OnBeginGame(int /*startLevel*/) {}
+  // Step found the game over and returns false.
+  virtual void OnEndGame() {}
   virtual void OnSpawn(int /*p*/) {}
   virtual void OnPlan(const OpponentPlan& /*plan*/) {}
   // Player p's action was applied (whether or not the rules let it move the pair).

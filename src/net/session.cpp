@@ -608,7 +608,7 @@ int Session::HeldForMs() const {
   return std::max(0, MsSince(lastReceived_) - KeepAliveMs - std::max(0, rttMs_));
 }
 
-std::uint64_t Session::NextGarbageSeed() { return Mix64(setup_.seed ^ Mix64(++garbageDraws_)); }
+std::uint64_t Session::NextGarbageSeed() { return SharedGarbageSeed(setup_.seed, ++garbageDraws_); }
 
 void Session::SendPause(bool paused) {
   paused_ = pauseWanted_ = paused;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/state_fields.h"
+#include "engine/state_hash.h"
 #include "engine/text.h"
 
 namespace glintrow::net {
@@ -37,7 +38,7 @@ std::uint64_t HashOf(const T& value) {
 
 }  // namespace
 
-std::uint64_t HashState(const GameState& s) { return HashOf(s); }
+std::uint64_t HashState(const GameState& s) { return glintrow::HashState(s); }
 
 std::string DescribeState(const GameState& s) {
   std::ostringstream out;

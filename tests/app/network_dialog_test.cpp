@@ -169,9 +169,11 @@ TEST_F(NetworkDialogTest, TheCommandFollowsTheGameMenuAfterASeparatorAndCancelSt
   const QList<QAction*> items = window->Menu().Game1->actions();
   const qsizetype exit = items.indexOf(window->Menu().Exit1);
   ASSERT_GE(exit, 0);
-  ASSERT_EQ(items.size(), exit + 3);
+  // Replays... comes after it, in the same group.
+  ASSERT_EQ(items.size(), exit + 4);
   EXPECT_TRUE(items[exit + 1]->isSeparator());
   EXPECT_EQ(items[exit + 2], window->Menu().NetworkGame1);
+  EXPECT_EQ(items[exit + 3], window->Menu().Replays1);
   EXPECT_EQ(window->Menu().NetworkGame1->text(), "Network Game...");
   EXPECT_TRUE(window->Menu().NetworkGame1->shortcut().isEmpty());
 

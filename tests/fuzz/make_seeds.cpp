@@ -19,12 +19,53 @@
 #include "fuzz_support.h"
 #include "ini_input.h"
 #include "net/message.h"
+#include "replay/recorder.h"
+#include "replay/replay_file.h"
 
 namespace glintrow::fuzz {
 namespace {
 
 namespace fs = std::filesystem;
 using Kind = IniWrite::Kind;
+
+// ---- Replays ----------------------------------------------------------------------------------
+
+// A host that presses a few keys in its waits and pauses once.
+class ReplayHost : public NullHost {
+ public:
+  explicit ReplayHost(std::uint64_t seed) : rng(seed) {}
+  Game* game = nullptr;
+  Random rng;
+  std::uint64_t GarbageSeed() override { return rng.Next64(); }
+  void WaitMs(int ms) override {
+    NullHost::WaitMs(ms);
+    if (rng.Below(4) == 0) game->Act(rng.Below(2), static_cast<PairAction>(rng.Below(PairActionCount)));
+    if (ClockMs > 5000 && ClockMs < 5020) game->PauseKey();
+  }
+};
+
+std::vector<std::pair<std::string, std::string>> ReplaySeeds() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const struct {
+    const char* name;
+    int mode;
+    bool network;
+  } kinds[] = {{"single", gmSinglePlayer, false}, {"two", gmTwoPlayer, false}, {"network", gmTwoPlayer, true}};
+  for (const auto& kind : kinds) {
+    ReplayHost host(out.size() + 1);
+    replay::GameRecorder recorder(host);
+    std::string bytes;
+    recorder.OnFinished([&](const replay::Replay& r) { bytes = replay::EncodeReplay(r); });
+    Game game(recorder, 5);
+    recorder.Attach(game);
+    host.game = &game;
+    if (kind.network) recorder.SetNetworkPlayers(1, "Ann", "Bob");
+    game.State().GameMode = kind.mode;
+    game.RunGame(2);
+    out.emplace_back(std::string("replay-") + kind.name, bytes);
+  }
+  return out;
+}
 
 // ---- Settings texts ---------------------------------------------------------------------------
 
@@ -565,6 +606,14 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> bytes = net::Encode(m);
     Save(root / "net_fuzz", "message-" + std::to_string(n++), std::string(bytes.begin(), bytes.end()));
     ++count;
+  }
+  // Replays of short games (single, two players, network), as files and as bodies for
+  // the target's framing (its first byte chooses).
+  for (const auto& [name, bytes] : ReplaySeeds()) {
+    Save(root / "replay_fuzz", name, std::string(1, '\0') + bytes);
+    Save(root / "replay_fuzz", name + "-body", std::string(1, '\1') + bytes.substr(17));
+    Save(root / "replay_fuzz", name + "-played", std::string(1, '\3') + bytes.substr(17));
+    count += 3;
   }
   std::printf("%d seeds in %s\n", count, root.c_str());
   return 0;

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "engine/text.h"
+#include "replay/replay_file.h"
+#include "replay/replay_folder.h"
 #include "sim.h"
 #include "support/json.h"
 #include "trace.h"
@@ -145,7 +147,9 @@ TEST(Sim, RejectsBadOptions) {
   for (std::vector<const char*> args : std::vector<std::vector<const char*>>{
            {"sim", "--level", "11"}, {"sim", "--difficulty", "insane"}, {"sim", "--games"},
            {"sim", "--seed", "x"}, {"sim", "--frobnicate"}, {"sim", "--net", "--trace", "t.jsonl"},
-           {"sim", "--rollback-test", "0"}, {"sim", "--rollback-test", "4", "--net"}}) {
+           {"sim", "--rollback-test", "0"}, {"sim", "--rollback-test", "4", "--net"},
+           {"sim", "--record"}, {"sim", "--record", "r", "--games", "2"}, {"sim", "--record", "r", "--net"},
+           {"sim", "--replay", "r", "--net"}, {"sim", "--replay", "r", "--record", "s"}}) {
     sim::Options options;
     EXPECT_TRUE(sim::ParseOptions(static_cast<int>(args.size()), args.data(), options).has_value())
         << args[1];
@@ -162,6 +166,80 @@ TEST(Sim, ATraceThatCannotBeWrittenIsReported) {
     EXPECT_NE(run.error.find(std::string("cannot write ") + path + ": "), std::string::npos)
         << path << ": " << run.error;
   }
+}
+
+// The value of "key=" on the line that starts with `line`.
+std::string Field(const std::string& out, const std::string& line, const std::string& key) {
+  const size_t at = out.find(line);
+  if (at == std::string::npos) return "(no " + line + " line)";
+  const size_t eol = out.find('\n', at);
+  const size_t k = out.find(" " + key + "=", at);
+  if (k == std::string::npos || k > eol) return "(no " + key + ")";
+  const size_t v = k + key.size() + 2;
+  return out.substr(v, out.find_first_of(" \n", v) - v);
+}
+
+class SimReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = std::filesystem::temp_directory_path() / ("glintrow-sim-" + std::to_string(::getpid()) + ".glreplay");
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+  sim::RunSummary Sim(std::vector<const char*> args, std::string& out) {
+    args.insert(args.begin(), "glintrow-sim");
+    sim::Options options;
+    EXPECT_FALSE(sim::ParseOptions(static_cast<int>(args.size()), args.data(), options).has_value());
+    std::ostringstream text;
+    const sim::RunSummary run = sim::Run(options, text);
+    out = text.str();
+    return run;
+  }
+  std::filesystem::path path_;
+};
+
+TEST_F(SimReplayTest, ARecordedGameReplaysToTheSameEnd) {
+  const struct {
+    const char* name;
+    std::vector<const char*> args;
+  } cases[] = {{"played out", {"--seed", "4", "--difficulty", "easy", "--level", "3"}},
+               {"cut off by a tick limit", {"--seed", "5", "--ticks", "2500", "--check"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> args = c.args;
+    args.push_back("--record");
+    args.push_back(path_.c_str());
+    std::string recorded, replayed;
+    ASSERT_EQ(Sim(args, recorded).error, "");
+    const sim::RunSummary run = Sim({"--replay", path_.c_str()}, replayed);
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.failure, "") << replayed;
+    EXPECT_EQ(Field(replayed, "replay:", "hash"), Field(recorded, "recorded:", "hash"));
+    EXPECT_EQ(Field(replayed, "replay:", "ticks"), Field(recorded, "game 1:", "ticks"));
+    EXPECT_EQ(Field(replayed, "replay:", "scores"), Field(recorded, "game 1:", "scores"));
+    EXPECT_EQ(Field(replayed, "replay:", "check"), "ok");
+  }
+}
+
+TEST_F(SimReplayTest, AGameThatGoesAnotherWayOrABadFileFails) {
+  std::string out;
+  ASSERT_EQ(Sim({"--seed", "6", "--ticks", "1500", "--record", path_.c_str()}, out).error, "");
+  // Another garbage seed: the game goes another way from its first garbage gem.
+  replay::Replay r = replay::ReadReplayFile(path_);
+  ASSERT_FALSE(r.garbageSeeds.empty());
+  r.garbageSeeds[0] ^= 1;
+  replay::WriteReplayFile(path_, r);
+  sim::RunSummary run = Sim({"--replay", path_.c_str()}, out);
+  EXPECT_NE(run.failure, "");
+  EXPECT_EQ(Field(out, "replay:", "check"), "FAILED");
+  EXPECT_NE(out.find("replay went another way at tick "), std::string::npos) << out;
+
+  std::string bytes = replay::EncodeReplay(r);
+  bytes.resize(bytes.size() - 3);
+  std::ofstream(path_, std::ios::binary) << bytes;
+  run = Sim({"--replay", path_.c_str()}, out);
+  EXPECT_EQ(run.error, path_.string() + ": " + replay::ProblemText(replay::ReadProblem::CutShort));
+  run = Sim({"--replay", "/nonexistent-folder/x.glreplay"}, out);
+  EXPECT_NE(run.error.find("does not exist"), std::string::npos) << run.error;
 }
 
 class TraceTest : public ::testing::Test {

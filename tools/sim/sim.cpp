@@ -6,15 +6,22 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
 #include <sstream>
 
 #include "engine/state_fields.h"
+#include "engine/state_hash.h"
 #include "engine/text.h"
 #include "netplay/loopback.h"
+#include "replay/player.h"
+#include "replay/recorder.h"
+#include "replay/replay_file.h"
+#include "replay/replay_folder.h"
 #include "trace.h"
 
 namespace glintrow::sim {
@@ -143,8 +150,16 @@ int GemCount(const GameState& s, int p) {
 
 class Watcher : public GameObserver {
  public:
-  Watcher(Game& game, StandIn& standIn, const Options& options, TraceWriter* trace)
-      : game_(game), standIn_(standIn), options_(options), trace_(trace) {}
+  Watcher(Game& game, StandIn& standIn, const Options& options, TraceWriter* trace, GameObserver* recorder)
+      : game_(game), standIn_(standIn), options_(options), trace_(trace), recorder_(recorder) {}
+
+  // The recorder hears what it needs through the watcher, the game's one observer.
+  void OnBeginGame(int startLevel) override {
+    if (recorder_) recorder_->OnBeginGame(startLevel);
+  }
+  void OnEndGame() override {
+    if (recorder_) recorder_->OnEndGame();
+  }
 
   void StartGame() {
     summary = {};
@@ -180,6 +195,7 @@ class Watcher : public GameObserver {
   }
   void OnAction(int p, PairAction action) override {
     if (trace_) trace_->OnAction(p, action);
+    if (recorder_) recorder_->OnAction(p, action);
   }
   void OnBeforeAdvance(int p) override {
     if (!options_.check) return;
@@ -236,6 +252,7 @@ class Watcher : public GameObserver {
   }
   void OnTickEnd() override {
     if (trace_) trace_->OnTickEnd();
+    if (recorder_) recorder_->OnTickEnd();
     ++summary.ticks;
     if (options_.check) {
       const std::string problem = CheckState(game_);
@@ -248,6 +265,7 @@ class Watcher : public GameObserver {
   }
   void OnGameOver(int p, Outcome outcome) override {
     if (trace_) trace_->OnGameOver(p, outcome);
+    if (recorder_) recorder_->OnGameOver(p, outcome);
     if (outcome == Outcome::ComputerReset) {
       ++summary.computerResets;
       tallies_[p].reset = true;
@@ -369,6 +387,7 @@ class Watcher : public GameObserver {
   StandIn& standIn_;
   const Options& options_;
   TraceWriter* trace_;
+  GameObserver* recorder_;
   bool queueChecked_ = false;
 };
 
@@ -384,7 +403,7 @@ bool ParseInt(const char* text, long long& value) {
 std::string Usage() {
   return "usage: glintrow-sim [--seed N] [--difficulty easy|normal|hard] [--level 1-10]\n"
          "                    [--games N] [--ticks N] [--check] [--trace FILE] [--net]\n"
-         "                    [--rollback-test K]\n"
+         "                    [--rollback-test K] [--record FILE] [--replay FILE]\n"
          "  --seed N        seed of the game's random generator (default 1)\n"
          "  --difficulty D  easy, normal or hard (default hard)\n"
          "  --level L       start level 1 to 10 (default 1)\n"
@@ -397,7 +416,11 @@ std::string Usage() {
          "  --rollback-test K\n"
          "                  every tick, save the game, step 1 to K ticks ahead, restore it and\n"
          "                  step again: the states must agree; every 500 ticks, also restore\n"
-         "                  the state of 500 ticks ago and replay the recorded actions to now\n";
+         "                  the state of 500 ticks ago and replay the recorded actions to now\n"
+         "  --record FILE   write the game played (one game) as a replay file\n"
+         "  --replay FILE   play a replay file with no window, check every recorded hash, and\n"
+         "                  print the final hash, the outcome and the scores; a game that went\n"
+         "                  another way or a file that cannot be read fails the run\n";
 }
 
 std::optional<std::string> ParseOptions(int argc, const char* const* argv, Options& options) {
@@ -436,6 +459,10 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
       const char* v = value();
       if (!v || !ParseInt(v, n) || n < 1) return "--ticks needs a positive number";
       options.tickLimit = n;
+    } else if (arg == "--record" || arg == "--replay") {
+      const char* v = value();
+      if (!v || !*v) return arg + " needs a file name";
+      (arg == "--record" ? options.recordPath : options.replayPath) = v;
     } else if (arg == "--trace") {
       const char* v = value();
       if (!v) return "--trace needs a file name";
@@ -445,6 +472,11 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
     }
   }
   if (options.net && !options.tracePath.empty()) return "--trace does not go with --net";
+  if (!options.recordPath.empty() && (options.net || options.rollbackDepth > 0 || options.games != 1))
+    return "--record records one game, with neither --net nor --rollback-test";
+  if (!options.replayPath.empty() &&
+      (options.net || options.rollbackDepth > 0 || !options.recordPath.empty() || !options.tracePath.empty()))
+    return "--replay goes with no other option";
   if (options.rollbackDepth > 0 && (options.net || !options.tracePath.empty()))
     return "--rollback-test goes with neither --net nor --trace";
   return std::nullopt;
@@ -705,11 +737,59 @@ RunSummary RunRollbackTest(const Options& options, std::ostream& out) {
   return run;
 }
 
+namespace {
+
+std::string Hex(std::uint64_t v) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+RunSummary RunReplay(const Options& options, std::ostream& out) {
+  RunSummary run;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    replay::ReplayPlayer player(replay::ReadReplayFile(options.replayPath));
+    player.RunToEnd();
+    const replay::Replay& r = player.Recording();
+    const GameState& s = player.State();
+    run.games = 1;
+    run.ticks = player.Tick();
+    run.highestLevel = std::max(s.Level[0], s.Level[1]) + 1;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const char* lost = s.GameOver[0] && s.GameOver[1] ? "both" : s.GameOver[0] ? "left" : s.GameOver[1] ? "right" : "none";
+    out << "replay: " << (r.setup.GameMode == gmSinglePlayer ? "single player" : r.network ? "network" : "two player")
+        << " ticks=" << player.Tick() << " levels=" << s.Level[0] + 1 << "/" << s.Level[1] + 1
+        << " scores=" << s.Score[0] << "/" << s.Score[1]
+        << " ending=" << (r.ending == replay::Ending::Played ? "played" : "stopped") << " over=" << lost
+        << " hash=" << Hex(HashState(s)) << (player.Verified() ? " check=ok" : " check=FAILED") << "\n";
+    if (const auto& m = player.FirstMismatch()) {
+      run.failure = "tick " + std::to_string(m->tick) + ": " + m->what;
+      out << "replay went another way at " << run.failure << "\n";
+    }
+  } catch (const replay::ReplayError& e) {
+    run.error = options.replayPath + ": " + e.what();
+  }
+  return run;
+}
+
+}  // namespace
+
 RunSummary Run(const Options& options, std::ostream& out) {
   if (options.net) return RunNet(options, out);
   if (options.rollbackDepth > 0) return RunRollbackTest(options, out);
+  if (!options.replayPath.empty()) return RunReplay(options, out);
   SimHost host;
-  auto game = std::make_unique<Game>(host, options.seed);
+  // With --record the game runs on a recorder in front of the host.
+  std::unique_ptr<replay::GameRecorder> recorder;
+  std::optional<replay::Replay> recorded;
+  if (!options.recordPath.empty()) {
+    recorder = std::make_unique<replay::GameRecorder>(host);
+    recorder->SetProgramVersion("glintrow-sim");
+    recorder->OnFinished([&](const replay::Replay& r) { recorded = r; });
+  }
+  auto game = std::make_unique<Game>(recorder ? static_cast<Host&>(*recorder) : host, options.seed);
+  if (recorder) recorder->Attach(*game);
   StandIn standIn;
   host.Attach(game.get(), &standIn);
 
@@ -725,7 +805,7 @@ RunSummary Run(const Options& options, std::ostream& out) {
     }
     trace = std::make_unique<TraceWriter>(*game, traceFile);
   }
-  Watcher watcher(*game, standIn, options, trace.get());
+  Watcher watcher(*game, standIn, options, trace.get(), recorder.get());
   game->SetObserver(&watcher);
 
   RunSummary run;
@@ -766,6 +846,16 @@ RunSummary Run(const Options& options, std::ostream& out) {
     traceFile.close();
     if (!traceFile)
       run.error = "cannot write " + options.tracePath + ": " + std::strerror(errno ? errno : EIO);
+  }
+  if (recorded) {
+    try {
+      // The careful writer takes only absolute paths.
+      replay::WriteReplayFile(std::filesystem::absolute(options.recordPath), *recorded);
+      out << "recorded: " << options.recordPath << " ticks=" << recorded->ticks
+          << " hash=" << Hex(HashState(game->State())) << "\n";
+    } catch (const std::exception& e) {
+      run.error = e.what();
+    }
   }
   if (options.check) {
     // How often the rules stepped aside from their plain course, and how often the

@@ -26,6 +26,10 @@ struct Options {
   bool net = false;
   // Save, step ahead and restore every tick, up to this many ticks deep (0: off).
   int rollbackDepth = 0;
+  // Write the game played as a replay file.
+  std::string recordPath;
+  // Play this replay file instead of a game, checking every recorded hash.
+  std::string replayPath;
 };
 
 struct GameSummary {
@@ -44,7 +48,7 @@ struct RunSummary {
   int highestLevel = 0;
   double seconds = 0;
   std::string failure;  // empty when every check passed
-  std::string error;    // a trace that could not be written; empty when all went well
+  std::string error;    // a trace or replay that could not be written or read; empty when all went well
 };
 
 // Parses the command line; returns an error text or nullopt.
