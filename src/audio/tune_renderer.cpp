@@ -51,11 +51,12 @@ TuneAudio RenderTune(fluid_synth_t* synth, std::span<const std::uint8_t> midi, i
   constexpr int kBlock = 64;
   while (tail < maxTail) {
     std::size_t at = audio.samples.size();
-    Render(synth, audio.samples, kBlock);
-    tail += kBlock;
+    const int n = static_cast<int>(std::min<std::int64_t>(kBlock, maxTail - tail));
+    Render(synth, audio.samples, n);
+    tail += n;
     bool loud = std::any_of(audio.samples.begin() + static_cast<std::ptrdiff_t>(at), audio.samples.end(),
                             [](float s) { return std::abs(s) >= kSilence; });
-    quiet = loud ? 0 : quiet + kBlock;
+    quiet = loud ? 0 : quiet + n;
     if (quiet >= quietNeeded && fluid_synth_get_active_voice_count(synth) == 0) break;
   }
   if (tail >= maxTail) {
