@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "audio/audio_file.h"
+#include "audio/media_player.h"
 #include "audio/sha256.h"
 
 namespace glintrow {
@@ -166,8 +167,7 @@ std::optional<TuneRendering> FindRendering(const std::string& midiPath,
 bool AllTunesRendered(const std::vector<std::string>& midiPaths, int rate) {
   for (const std::string& path : midiPaths) {
     std::vector<std::uint8_t> midi;
-    // A tune is a few kilobytes; anything larger is no tune of ours.
-    if (ReadAudioFile(path, 4u << 20, midi) != AudioFileStatus::kOk) return false;
+    if (ReadAudioFile(path, MaxTuneFileBytes, midi) != AudioFileStatus::kOk) return false;
     // The headers lie in the first few kilobytes; the rest is checked when the tune opens.
     std::vector<std::uint8_t> start;
     if (ReadAudioFileStart(RenderingPathFor(path), 64u << 10, start) != AudioFileStatus::kOk) return false;

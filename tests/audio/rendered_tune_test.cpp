@@ -235,6 +235,20 @@ TEST_F(RenderedTuneTest, HaltFadesOutAndPlayGoesOnFromThere) {
   EXPECT_GT(SignalToError(want, resumed, 0, kRate / 4), 40.0) << "did not go on from where it stopped";
 }
 
+// A rendering damaged after its headers still opens; it plays what can be decoded and
+// still ends on the tune's last frame, so the game's loop keeps its time.
+TEST_F(RenderedTuneTest, ADamagedRenderingStillEndsOnTime) {
+  std::vector<std::uint8_t> ogg = test::RenderToOgg(midi);
+  for (std::size_t i = ogg.size() / 3; i < ogg.size() / 3 + 2000; ++i) ogg[i] = static_cast<std::uint8_t>(i * 7);
+  std::optional<TuneRendering> damaged = ReadRendering(ogg, Sha256Hex(midi), kRate);
+  ASSERT_TRUE(damaged);
+  RenderedTune tune(*damaged);
+  tune.Play();
+  Played p = Play(tune, loop + kRate, 0, [] {});
+  EXPECT_EQ(p.endAt, loop / kBuffer * kBuffer);
+  EXPECT_GT(Energy(p.out, 0, kRate / 10), 0.0) << "the start before the damage plays";
+}
+
 class LevelRendering : public testing::TestWithParam<int> {};
 
 TEST_P(LevelRendering, BelongsToItsTuneAndLoopsAtItsLastBar) {
