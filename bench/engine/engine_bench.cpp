@@ -48,7 +48,7 @@ void BM_FindMatchesAndSweeps(benchmark::State& state) {
   const TBoard busy = BusyWell();
   for (auto _ : state) {
     TBoard board = busy;
-    while (FindMatches(board).fired) {
+    while (FindMatches(board).Fired) {
       RemoveMarked(board);
       CollapseBoard(board);
       ClearCellFlags(board);
@@ -65,21 +65,22 @@ void BM_PlanOpponentMove(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanOpponentMove)->Arg(0)->Arg(9)->Arg(16)->ArgName("height");
 
-// One tick of a two-player game in mid play (no waits, no window).
+// One tick of a single-player game in mid play (no waits, no window).
 void BM_Tick(benchmark::State& state) {
   NullHost host;
   auto game = std::make_unique<Game>(host, 1);
   GameState& s = game->State();
   s.GameMode = gmSinglePlayer;
-  game->GenerateQueue();
+  Rules rules(s, host);
+  rules.GenerateQueue();
   for (int p = 0; p < 2; ++p) {
     s.Board[p] = FilledWell(8);
-    game->DealNext(p);
-    game->PromoteNext(p);
-    game->DealNext(p);
+    rules.DealNext(p);
+    rules.PromoteNext(p);
+    rules.DealNext(p);
     s.Quota[p].fill(50);
   }
-  game->PlanOpponentMove();
+  rules.PlanComputerMove();
   const GameState start = s;
   for (auto _ : state) {
     if (s.CurrentPair[0].BothLanded() || s.CurrentPair[1].BothLanded()) {
@@ -87,7 +88,7 @@ void BM_Tick(benchmark::State& state) {
       s = start;
       state.ResumeTiming();
     }
-    game->Tick();
+    game->Step();  // no pair is done here, so this is one tick
   }
 }
 BENCHMARK(BM_Tick);

@@ -81,15 +81,15 @@ class Host {
 // only override what they care about. Its clock moves only when WaitMs is called.
 class NullHost : public Host {
  public:
-  std::uint32_t TickCountMs() override { return clockMs; }
-  std::uint64_t GarbageSeed() override { return clockMs; }
+  std::uint32_t TickCountMs() override { return ClockMs; }
+  std::uint64_t GarbageSeed() override { return ClockMs; }
   void ProcessMessages() override {}
-  void WaitMs(int ms) override { clockMs += static_cast<std::uint32_t>(ms); }
-  void WaitForEvent() override { pause = false; }
-  bool PauseChecked() override { return pause; }
-  void SetPauseChecked(bool checked) override { pause = checked; }
-  bool SoundChecked() override { return sound; }
-  bool MusicChecked() override { return music; }
+  void WaitMs(int ms) override { ClockMs += static_cast<std::uint32_t>(ms); }
+  void WaitForEvent() override { Pause = false; }
+  bool PauseChecked() override { return Pause; }
+  void SetPauseChecked(bool checked) override { Pause = checked; }
+  bool SoundChecked() override { return Sound; }
+  bool MusicChecked() override { return Music; }
   void RedrawWell(int) override {}
   void ShrinkCell(int, int, int, int) override {}
   void PresentWell(int) override {}
@@ -109,10 +109,10 @@ class NullHost : public Host {
   void ShowTop10() override {}
   void ShowGameOverDialog() override {}
 
-  std::uint32_t clockMs = 0;
-  bool pause = false;
-  bool sound = false;
-  bool music = false;
+  std::uint32_t ClockMs = 0;
+  bool Pause = false;
+  bool Sound = false;
+  bool Music = false;
 };
 
 }  // namespace glintrow

@@ -77,7 +77,7 @@ void MarkDiamond(TBoard& board, Pos at) {
   // The colour under the diamond, whatever the cell holds (an empty cell included:
   // only the computer's trials can leave a diamond over a gap).
   const TGemColor target = board(col, row + 1).Color;
-  for (auto& column : board.cells)
+  for (auto& column : board.Cells)
     for (auto& cell : column)
       if (cell.Solid() && cell.Color == target) cell.Marked = true;
 }
@@ -121,21 +121,21 @@ MatchResult FindMatches(TBoard& board) {
   for (int i = 0; i < gems.iceCount; ++i) MarkIce(board, gems.ice[i]);
   for (int i = 0; i < gems.dripCount; ++i) MarkDrip(board, gems.drips[i]);
   for (int i = 0; i < gems.diamondCount; ++i) MarkDiamond(board, gems.diamonds[i]);
-  result.diamondFired = gems.diamondCount > 0;
-  result.fired = gems.iceCount > 0 || gems.dripCount > 0 || result.diamondFired;
+  result.DiamondFired = gems.diamondCount > 0;
+  result.Fired = gems.iceCount > 0 || gems.dripCount > 0 || result.DiamondFired;
   for (int i = 0; i < gems.wheelCount; ++i)
-    if (MarkWheel(board, gems.wheels[i])) result.fired = true;
+    if (MarkWheel(board, gems.wheels[i])) result.Fired = true;
   return result;
 }
 
 void RemoveMarked(TBoard& board) {
-  for (auto& column : board.cells)
+  for (auto& column : board.Cells)
     for (auto& cell : column)
       if (cell.Marked) cell.Kind = gkEmpty;
 }
 
 void CollapseBoard(TBoard& board) {
-  for (auto& column : board.cells) {
+  for (auto& column : board.Cells) {
     // Gathered from the bottom up and rewritten from the bottom, in place: a gem
     // only ever moves down, onto a row that has already been read. A garbage gem in
     // flight is not gathered and its cell is rewritten like any other; its Falling
@@ -154,7 +154,7 @@ void CollapseBoard(TBoard& board) {
 }
 
 void ClearCellFlags(TBoard& board) {
-  for (auto& column : board.cells)
+  for (auto& column : board.Cells)
     for (auto& cell : column) {
       cell.Visited = false;
       cell.Marked = false;
@@ -162,7 +162,7 @@ void ClearCellFlags(TBoard& board) {
 }
 
 void EmptyWell(TBoard& board) {
-  for (auto& column : board.cells)
+  for (auto& column : board.Cells)
     for (auto& cell : column) {
       cell.Kind = gkEmpty;
       cell.Falling = false;
@@ -173,7 +173,7 @@ void EmptyWell(TBoard& board) {
 
 int CountMarked(const TBoard& board) {
   int count = 0;
-  for (const auto& column : board.cells)
+  for (const auto& column : board.Cells)
     for (const auto& cell : column)
       if (cell.Marked) ++count;
   return count;

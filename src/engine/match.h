@@ -7,8 +7,8 @@
 namespace glintrow {
 
 struct MatchResult {
-  bool fired = false;
-  bool diamondFired = false;
+  bool Fired = false;
+  bool DiamondFired = false;
 };
 
 // Marks (and repaints) the cells the special gems clear, in four passes: ice, then

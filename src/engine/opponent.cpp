@@ -57,7 +57,7 @@ void PlaceTrial(TBoard& board, const TPair& pair, int rotation, int column) {
 }
 
 bool ResolveTrial(TBoard& board) {
-  while (FindMatches(board).fired) {
+  while (FindMatches(board).Fired) {
     if (CountMarked(board) == 0) return false;
     RemoveMarked(board);
     CollapseBoard(board);
@@ -96,11 +96,11 @@ OpponentPlan PlanOpponentMove(const TBoard& well, const TPair& pair) {
   for (int i = 0; i < CandidateCount; ++i) {
     TBoard trial = well;
     PlaceTrial(trial, pair, candidates[i].Rotation, candidates[i].Column);
-    if (!ResolveTrial(trial)) ++plan.emptyFirings;
-    plan.scores[i] = EvaluateBoard(trial);
-    if (i == 0 || plan.scores[i] <= plan.scores[best]) best = i;
+    if (!ResolveTrial(trial)) ++plan.EmptyFirings;
+    plan.Scores[i] = EvaluateBoard(trial);
+    if (i == 0 || plan.Scores[i] <= plan.Scores[best]) best = i;
   }
-  plan.move = candidates[best];
+  plan.Move = candidates[best];
   return plan;
 }
 

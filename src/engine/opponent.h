@@ -24,9 +24,9 @@ bool ResolveTrial(TBoard& board);
 int EvaluateBoard(TBoard& board);
 
 struct OpponentPlan {
-  TOpponentMove move;
-  std::array<int, CandidateCount> scores{};
-  int emptyFirings = 0;  // trials whose resolve stopped on a firing that marked nothing
+  TOpponentMove Move;
+  std::array<int, CandidateCount> Scores{};
+  int EmptyFirings = 0;  // trials whose resolve stopped on a firing that marked nothing
 };
 
 // Tries every candidate on copies of the well; the last of equal lowest scores wins.
@@ -61,7 +61,7 @@ class TPlanFollower {
   // Plans the pair that has just come into the well; returns the search's figures.
   OpponentPlan Plan(const TBoard& well, const TPair& pair) {
     const OpponentPlan plan = PlanOpponentMove(well, pair);
-    move_ = plan.move;
+    move_ = plan.Move;
     steps_ = FreshOpponentSteps(pair.Pivot.Col);
     planned_ = true;
     return plan;

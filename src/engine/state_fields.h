@@ -29,7 +29,7 @@ void VisitFields(Cell& c, Visitor&& visit) {
 
 template <RecordOf<TBoard> Board, typename Visitor>
 void VisitFields(Board& b, Visitor&& visit) {
-  visit("cells", b.cells);
+  visit("cells", b.Cells);
 }
 
 template <RecordOf<TFallingGem> Gem, typename Visitor>
@@ -118,7 +118,7 @@ struct IsStdArray<std::array<T, N>> : std::true_type {};
 }  // namespace detail
 
 // Walks down to every number of a value (a field, an array, a record), calling
-// leaf(path, number) with the number's place, e.g. "Board[1].cells[4][17].Kind".
+// leaf(path, number) with the number's place, e.g. "Board[1].Cells[4][17].Kind".
 // The path is built only when wantPath is true; the hash does without it.
 template <bool wantPath = true, typename T, typename Leaf>
 void WalkNumbers(const std::string& path, T& value, Leaf&& leaf) {

@@ -83,10 +83,10 @@ struct TCell {
 
 // Indexed [column][row]; column 0 is the left edge, row 0 the top.
 struct TBoard {
-  std::array<std::array<TCell, BoardRows>, BoardCols> cells{};
+  std::array<std::array<TCell, BoardRows>, BoardCols> Cells{};
 
-  TCell& operator()(int col, int row) { return cells[col][row]; }
-  const TCell& operator()(int col, int row) const { return cells[col][row]; }
+  TCell& operator()(int col, int row) { return Cells[col][row]; }
+  const TCell& operator()(int col, int row) const { return Cells[col][row]; }
   friend bool operator==(const TBoard&, const TBoard&) = default;
 };
 

@@ -77,12 +77,13 @@ class SoundWindowTest : public ::testing::Test {
 TEST_F(SoundWindowTest, GameStartPlaysPlayerZerosTuneAndTheCommandsActOnIt) {
   TfrmMain& window = Window();
   GameState& s = window.state();
+  Rules rules(s, window);
   s.GameMode = gmTwoPlayer;
   // A game started at level 3 opens m03.mid; player 1's level never touches it.
-  window.game().SetLevel(0, 2);
+  rules.SetLevel(0, 2);
   EXPECT_TRUE(QString::fromStdString(Player().FileName()).endsWith("m03.mid"));
   EXPECT_EQ(Player().Mode(), TMPModes::mpPlaying);
-  window.game().SetLevel(1, 5);
+  rules.SetLevel(1, 5);
   EXPECT_TRUE(QString::fromStdString(Player().FileName()).endsWith("m03.mid"));
 
   // Music off pauses, on resumes the same tune.
@@ -111,7 +112,7 @@ TEST_F(SoundWindowTest, GameStartPlaysPlayerZerosTuneAndTheCommandsActOnIt) {
 TEST_F(SoundWindowTest, TheTuneLoopsAtItsEndButNotAfterTheGameIsOver) {
   WriteShortTune("m01.mid");
   TfrmMain& window = Window();
-  window.game().SetLevel(0, 0);
+  Rules(window.state(), window).SetLevel(0, 0);
   ASSERT_EQ(Player().Mode(), TMPModes::mpPlaying);
   Spin(900);  // several times the tune's length
   EXPECT_EQ(Player().Mode(), TMPModes::mpPlaying) << "the tune started again at its end";
@@ -170,7 +171,7 @@ TEST_F(SoundWindowTest, AMissingTuneIsReportedOnceAndTheGameGoesOn) {
     if (QApplication::activeModalWidget() || window.state().GameOver[0]) return;
     running = true;
     if (stage++ == 0) {
-      window.game().SetLevel(0, 1);
+      Rules(window.state(), window).SetLevel(0, 1);
       leftAfterLevelUp = window.lbLevel[0]->text();
     } else {
       window.Stop1->trigger();
@@ -217,8 +218,9 @@ TEST_F(SoundWindowTest, SoundOffKeepsEveryEffectSilent) {
   ASSERT_FALSE(window.Sound1->isChecked());
   window.state().Board[0](3, 17) = {gkDiamond, 0, 0, false, false, false};
   window.state().Board[0](3, 16) = {gkBlock, 0, 0, false, false, false};
-  window.game().ResolveMatches(0);  // would play the diamond's sound
-  window.game().SetLevel(1, 4);     // would play the level fanfare
+  Rules rules(window.state(), window);
+  rules.ResolveMatches(0);  // would play the diamond's sound
+  rules.SetLevel(1, 4);     // would play the level fanfare
   EXPECT_FALSE(window.Sound().Effects().IsPlaying());
 }
 

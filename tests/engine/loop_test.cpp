@@ -57,11 +57,12 @@ TEST(Start, CancelledDialogStartsNothing) {
 TEST(Tick, RunsItsStepsInOrder) {
   FakeHost host;
   Game& game = host.game;
+  Rules& rules = host.rules;
   GameState& s = game.State();
-  game.GenerateQueue();
+  rules.GenerateQueue();
   for (int p = 0; p < 2; ++p) {
-    game.DealNext(p);
-    game.PromoteNext(p);
+    rules.DealNext(p);
+    rules.PromoteNext(p);
     s.Quota[p].fill(5);
   }
   s.GameMode = gmSinglePlayer;
@@ -78,7 +79,7 @@ TEST(Tick, RunsItsStepsInOrder) {
     s.Board[p](0, 3) = {.Kind = gkBlock, .Color = gcBlue, .Falling = true};
   }
   host.ClearLog();
-  game.Tick();
+  game.Step();
   // The computer's steps run first: rotation phase over and the first move right.
   EXPECT_EQ(s.CurrentPair[1].Pivot.Col, SpawnCol + 1);
   EXPECT_EQ(host.log, (std::vector<std::string>{"sound drop", "sound drop", "redraw 0",
@@ -103,7 +104,7 @@ TEST(Tick, ComputerActsOnlyOnItsCadence) {
     std::vector<int> moves;
     for (int t = 0; t < 12; ++t) {
       const int before = s.CurrentPair[1].Pivot.Col;
-      host.game.Tick();
+      host.game.Step();
       if (s.CurrentPair[1].Pivot.Col != before) moves.push_back(t);
     }
     ASSERT_FALSE(moves.empty());
@@ -114,6 +115,7 @@ TEST(Tick, ComputerActsOnlyOnItsCadence) {
 TEST(GameOver, EntryCellTestAndItsPostponements) {
   FakeHost host;
   Game& game = host.game;
+  Rules& rules = host.rules;
   GameState& s = game.State();
   s.GameMode = gmTwoPlayer;
   // The pair falls in an empty column, so a landing is still to come.
@@ -121,25 +123,25 @@ TEST(GameOver, EntryCellTestAndItsPostponements) {
   s.CurrentPair[0].Partner = {.Col = 7, .Y = 4 * CellSize, .Kind = gkBlock};
   // A full column elsewhere does not end the game.
   for (int row = 0; row < BoardRows; ++row) s.Board[0](0, row) = {.Kind = gkBlock, .Color = 1};
-  game.CheckGameOver(0);
+  rules.CheckGameOver(0);
   EXPECT_FALSE(s.GameOver[0]);
   // A clear still due postpones the loss; its marks stay in the well.
   FillToEntry(s.Board[0]);
   s.Board[0](SpawnCol + 1, 17) = {.Kind = gkDiamond, .Color = 0};
-  game.CheckGameOver(0);
+  rules.CheckGameOver(0);
   EXPECT_FALSE(s.GameOver[0]);
   EXPECT_TRUE(s.Board[0](SpawnCol + 1, 17).Marked);
   s.Board[0](SpawnCol + 1, 17).Kind = gkEmpty;
   // So does a garbage gem in flight.
   s.GarbageFalling[0] = true;
-  game.CheckGameOver(0);
+  rules.CheckGameOver(0);
   EXPECT_FALSE(s.GameOver[0]);
   s.GarbageFalling[0] = false;
   // The next pivot shows at the top, over whatever lies there.
   s.Board[0](SpawnCol, 0) = {.Kind = gkBlock, .Color = gcPink};
   s.NextPair[0].Pivot.Kind = gkBlock;
   s.NextPair[0].Pivot.Color = gcYellow;
-  game.CheckGameOver(0);
+  rules.CheckGameOver(0);
   EXPECT_TRUE(s.GameOver[0]);
   EXPECT_EQ(CellText(s.Board[0](SpawnCol, 0)), "b4") << Show(s.Board[0]);
 }
@@ -151,6 +153,7 @@ TEST(GameOver, AWellWhosePairCanNeverLandIsFullEvenWithAClearDue) {
   for (int mode : {gmTwoPlayer, gmSinglePlayer}) {
     FakeHost host;
     Game& game = host.game;
+    Rules& rules = host.rules;
     GameState& s = game.State();
     s.GameMode = mode;
     const int p = 1;
@@ -160,8 +163,8 @@ TEST(GameOver, AWellWhosePairCanNeverLandIsFullEvenWithAClearDue) {
     s.CurrentPair[p].Pivot = {.Col = SpawnCol, .Y = CellSize, .Kind = gkBlock, .Landed = true};
     s.CurrentPair[p].Partner = {.Col = SpawnCol, .Y = 0, .Kind = gkBlock, .Color = gcRed};
     s.FallSpeed[p] = DropSpeed;
-    ASSERT_TRUE(game.PairStuck(p));
-    game.CheckGameOver(p);
+    ASSERT_TRUE(rules.PairStuck(p));
+    rules.CheckGameOver(p);
     if (mode == gmTwoPlayer) {
       EXPECT_TRUE(s.GameOver[p]);
       EXPECT_EQ(host.resultText[1], "You Lose!");
@@ -171,20 +174,21 @@ TEST(GameOver, AWellWhosePairCanNeverLandIsFullEvenWithAClearDue) {
       EXPECT_EQ(s.Level[p], 1);
       EXPECT_FALSE(s.Board[p](SpawnCol, 1).Occupied());
       EXPECT_FALSE(s.Board[p](1, 17).Marked) << "no mark outlives the emptied well";
-      EXPECT_FALSE(game.PairStuck(p));
+      EXPECT_FALSE(rules.PairStuck(p));
     }
   }
 }
 
 // A two-player game in progress, both pairs just dealt.
-void MidGame(Game& game) {
-  GameState& s = game.State();
+void MidGame(FakeHost& host) {
+  GameState& s = host.game.State();
+  Rules& rules = host.rules;
   s.GameMode = gmTwoPlayer;
-  game.GenerateQueue();
+  rules.GenerateQueue();
   for (int p = 0; p < 2; ++p) {
-    game.DealNext(p);
-    game.PromoteNext(p);
-    game.DealNext(p);
+    rules.DealNext(p);
+    rules.PromoteNext(p);
+    rules.DealNext(p);
     s.Quota[p].fill(10);
     s.FallSpeed[p] = 1;
   }
@@ -193,13 +197,14 @@ void MidGame(Game& game) {
 TEST(GameOver, ANewPairOverAColumnToppedAtRowTwoLocksIntoTheEntryCellAndEndsTheGame) {
   FakeHost host;
   Game& game = host.game;
+  Rules& rules = host.rules;
   GameState& s = game.State();
-  MidGame(game);
+  MidGame(host);
   for (int row = 2; row < BoardRows; ++row) s.Board[0](SpawnCol, row) = {.Kind = gkBlock, .Color = row % 2};
-  game.SpawnPair(0);
-  game.RotatePair(0);  // the partner turned aside, level with the pivot
+  rules.SpawnPair(0);
+  game.Act(0, PairAction::Rotate);  // the partner turned aside, level with the pivot
   ASSERT_EQ(s.CurrentPair[0].Partner.Col, SpawnCol - 1);
-  game.Tick();
+  game.Step();
   EXPECT_EQ(CellText(s.Board[0](SpawnCol, 2)), "b0") << "the top gem stays" << Show(s.Board[0]);
   EXPECT_TRUE(s.Board[0](SpawnCol, 1).Occupied()) << "the pivot rests in the entry cell";
   EXPECT_TRUE(s.GameOver[0]);
@@ -268,8 +273,8 @@ TEST(GameOver, TwoPlayerResultLabels) {
     host.resultText[0] = host.resultText[1] = "design";
     if (c.leftFull) FillToEntry(s.Board[0]);
     if (c.rightFull) FillToEntry(s.Board[1]);
-    host.game.CheckGameOver(0);
-    host.game.CheckGameOver(1);
+    host.rules.CheckGameOver(0);
+    host.rules.CheckGameOver(1);
     EXPECT_EQ(host.resultText[0], c.left);
     EXPECT_EQ(host.resultText[1], c.right);
     EXPECT_FALSE(host.Calls("showResults").empty());
@@ -285,7 +290,7 @@ TEST(GameOver, ComputersFullWellRaisesBothLevelsAndEmptiesItsWell) {
   s.PendingGarbage = {2, 4};
   FillToEntry(s.Board[1]);
   s.Board[0](0, 17) = {.Kind = gkBlock, .Color = 2};
-  host.game.CheckGameOver(1);
+  host.rules.CheckGameOver(1);
   EXPECT_EQ(s.GameOver, (PerPlayer<bool>{false, false}));
   EXPECT_EQ(s.Level, (PerPlayer<std::int32_t>{4, 4}));
   EXPECT_EQ(s.Quota[1][gcGreen], 50);
@@ -300,11 +305,12 @@ TEST(GameOver, SinglePlayerEndEntersTheTopTenOnlyAboveRowTen) {
     int score;
     int lowest;
     std::vector<std::string> calls;
+    bool newGameOffered;  // the loop then shows the Start Game dialog
   };
   const std::vector<Case> cases = {
       {500, 499,
-       {"stopMusic", "sound clap", "congratulations", "addScore Ann 3 500", "top10"}},
-      {500, 500, {"stopMusic", "gameOverDialog", "startDialog"}},
+       {"stopMusic", "sound clap", "congratulations", "addScore Ann 3 500", "top10"}, false},
+      {500, 500, {"stopMusic", "gameOverDialog"}, true},
   };
   for (const Case& c : cases) {
     FakeHost host;
@@ -316,12 +322,24 @@ TEST(GameOver, SinglePlayerEndEntersTheTopTenOnlyAboveRowTen) {
     host.lowestTopScore = c.lowest;
     FillToEntry(s.Board[0]);
     host.ClearLog();
-    host.game.CheckGameOver(0);
+    EXPECT_EQ(host.rules.CheckGameOver(0), c.newGameOffered) << c.score;
     std::vector<std::string> calls;
     for (const auto& entry : host.log)
       if (entry != "redraw 0" && entry != "wait 16") calls.push_back(entry);
     EXPECT_EQ(calls, c.calls) << c.score;
   }
+}
+
+TEST(GameOver, ASinglePlayerGameBelowTheTopTenOffersTheStartDialogAgain) {
+  FakeHost host;
+  host.lowestTopScore = 1'000'000;
+  host.ConfirmStart(gmSinglePlayer, 50, 9);
+  host.CancelStart();
+  host.game.StartClick();
+  const auto over = std::find(host.log.begin(), host.log.end(), "gameOverDialog");
+  ASSERT_NE(over, host.log.end());
+  EXPECT_EQ(std::find(over, host.log.end(), "startDialog") - over, 1) << "right after the box";
+  EXPECT_EQ(host.Calls("startDialog").size(), 2u);
 }
 
 TEST(GameOver, WholeTwoPlayerGameWithoutKeysEndsWithALoser) {

@@ -40,8 +40,8 @@ TEST_P(FinderTable, MarksWhatTheSpecialGemsClear) {
   const FinderCase& c = GetParam();
   TBoard board = ParseWell(c.well);
   const MatchResult result = FindMatches(board);
-  EXPECT_EQ(result.fired, c.fired) << Show(board);
-  EXPECT_EQ(result.diamondFired, c.diamond);
+  EXPECT_EQ(result.Fired, c.fired) << Show(board);
+  EXPECT_EQ(result.DiamondFired, c.diamond);
   EXPECT_EQ(BottomMarks(board, static_cast<int>(c.marks.size())), c.marks) << Show(board);
 }
 
@@ -117,10 +117,10 @@ TEST(Finder, NeighbouringDripsEndWithTheLeftOnesColour) {
 TEST(Finder, StartsFromClearVisitedFlagsButKeepsMarks) {
   // Flags left by an earlier call must not keep a due wheel clear from firing.
   TBoard board = ParseWell({".. .. .. w2 b2 .. .. .."});
-  for (auto& column : board.cells)
+  for (auto& column : board.Cells)
     for (auto& cell : column) cell.Visited = true;
   board(0, 0).Marked = true;
-  EXPECT_TRUE(FindMatches(board).fired);
+  EXPECT_TRUE(FindMatches(board).Fired);
   EXPECT_TRUE(board(3, 17).Marked);
   EXPECT_TRUE(board(4, 17).Marked);
   EXPECT_TRUE(board(0, 0).Marked);
@@ -176,7 +176,7 @@ TEST(Resolve, PassRunsItsStepsInOrderAndChainsUntilQuiet) {
       "b0 b2 .. .. .. .. .. ..",
   });
   host.ClearLog();
-  host.game.ResolveMatches(0);
+  host.rules.ResolveMatches(0);
   EXPECT_EQ(WellText(s.Board[0]), WellText(ParseWell({"b3 b2 .. .. .. .. .. .."}))) << Show(s.Board[0]);
 
   std::vector<std::string> expected = {
@@ -202,13 +202,13 @@ TEST(Resolve, DiamondPlaysItsSoundBeforeTheShrink) {
   GameState& s = host.game.State();
   s.Board[0] = ParseWell({".. .. .. d0 .. .. .. ..", ".. .. .. b4 .. .. .. .."});
   host.ClearLog();
-  host.game.ResolveMatches(0);
+  host.rules.ResolveMatches(0);
   ASSERT_FALSE(host.log.empty());
   EXPECT_EQ(host.log.front(), "sound diamond");
   host.sound = false;
   s.Board[0] = ParseWell({".. .. .. d0 .. .. .. ..", ".. .. .. b4 .. .. .. .."});
   host.ClearLog();
-  host.game.ResolveMatches(0);
+  host.rules.ResolveMatches(0);
   EXPECT_TRUE(host.Calls("sound").empty()) << "Sound unchecked keeps the effect silent";
 }
 

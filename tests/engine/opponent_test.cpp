@@ -20,9 +20,9 @@ TEST(Plan, EmptyWellPrefersTheLastLowestCandidate) {
   const OpponentPlan plan = PlanOpponentMove(TBoard{}, Pair(gcRed, gkBlock, gcBlue));
   for (int i = 0; i < CandidateCount; ++i) {
     const int rotation = Candidates()[i].Rotation;
-    EXPECT_EQ(plan.scores[i], rotation % 2 == 0 ? 420 : 400) << i;
+    EXPECT_EQ(plan.Scores[i], rotation % 2 == 0 ? 420 : 400) << i;
   }
-  EXPECT_EQ(plan.move, (TOpponentMove{3, 6}));
+  EXPECT_EQ(plan.Move, (TOpponentMove{3, 6}));
 }
 
 TEST(Plan, CandidatesInTheirOrder) {
@@ -97,7 +97,7 @@ TEST(Plan, AStackedTrialUnderAGemInFlightIsPutOverItAndTheSearchEnds) {
   EXPECT_EQ(rows[14], ".. .. h2 .. .. .. .. ..") << Show(board);
   EXPECT_EQ(rows[15], ".. .. b0 .. .. .. .. ..") << Show(board);
   EXPECT_FALSE(ResolveTrial(board)) << "stopped on a firing that marked nothing";
-  EXPECT_EQ(PlanOpponentMove(well, Pair(gcGreen, gkIceHorz, gcBlue)).emptyFirings, 1);
+  EXPECT_EQ(PlanOpponentMove(well, Pair(gcGreen, gkIceHorz, gcBlue)).EmptyFirings, 1);
 }
 
 TEST(Plan, ATrialThatSetsOffAChainIsScoredAfterTheWholeChain) {
@@ -171,7 +171,7 @@ TEST(Plan, CopySearchAgreesWithTheInPlaceSearchOnRandomWells) {
     TPair pair = DrawQueueEntry(rng, 10);
     TBoard live = well;
     const TOpponentMove reference = InPlaceSearch(live, pair);
-    EXPECT_EQ(PlanOpponentMove(well, pair).move, reference) << Show(well);
+    EXPECT_EQ(PlanOpponentMove(well, pair).Move, reference) << Show(well);
     // The in-place search leaves the well as it found it but for empty cells' frames.
     for (int col = 0; col < BoardCols; ++col)
       for (int row = 0; row < BoardRows; ++row) {
@@ -199,6 +199,16 @@ TEST(Plan, EmptyCellUnderATrialDiamondGivesItsStaleColour) {
   EXPECT_TRUE(board(5, 17).Occupied()) << Show(board);
 }
 
+// The right well's controls as the game's own computer presses them.
+class ComputerKeys : public TPairControls {
+ public:
+  explicit ComputerKeys(Game& game) : game_(game) {}
+  void Press(PairAction action) override { game_.Act(1, action, TActionSource::Computer); }
+
+ private:
+  Game& game_;
+};
+
 TEST(Steppers, RotationOneColumnTwoTakesTwoOpponentTicks) {
   FakeHost host;
   Game& game = host.game;
@@ -208,11 +218,8 @@ TEST(Steppers, RotationOneColumnTwoTakesTwoOpponentTicks) {
   s.OpponentSteps = {0, SpawnCol, false, true, true};
   s.FallSpeed[1] = 1;
 
-  auto step = [&] {
-    game.OpponentRotateStep();
-    game.OpponentMoveStep();
-    game.OpponentDropStep();
-  };
+  ComputerKeys keys(game);
+  auto step = [&] { FollowPlan(s.OpponentSteps, s.OpponentMove, keys); };
   step();
   EXPECT_EQ(s.CurrentPair[1].Pivot.Col, 3) << "rotated and moved once";
   EXPECT_EQ(s.CurrentPair[1].Partner.Col, 2);
@@ -233,9 +240,8 @@ TEST(Steppers, NoRotationAtTheSpawnColumnDropsOnTheFirstTick) {
   s.CurrentPair[1] = Pair(gcRed, gkBlock, gcBlue);
   s.OpponentMove = {0, SpawnCol};
   s.OpponentSteps = {0, SpawnCol, false, true, true};
-  host.game.OpponentRotateStep();
-  host.game.OpponentMoveStep();
-  host.game.OpponentDropStep();
+  ComputerKeys keys(host.game);
+  FollowPlan(s.OpponentSteps, s.OpponentMove, keys);
   EXPECT_EQ(s.FallSpeed[1], DropSpeed);
 }
 
@@ -246,8 +252,9 @@ TEST(Steppers, CountsMovesEvenWhenTheRulesRefuseThem) {
   s.Board[1](SpawnCol - 1, 2) = {.Kind = gkBlock, .Color = gcGreen};  // blocks the move
   s.OpponentMove = {0, 3};
   s.OpponentSteps = {0, SpawnCol, false, true, true};
-  host.game.OpponentRotateStep();
-  host.game.OpponentMoveStep();
+  ComputerKeys keys(host.game);
+  OpponentRotateStep(s.OpponentSteps, s.OpponentMove, keys);
+  OpponentMoveStep(s.OpponentSteps, s.OpponentMove, keys);
   EXPECT_EQ(s.CurrentPair[1].Pivot.Col, SpawnCol);
   EXPECT_EQ(s.OpponentSteps.CurrentColumn, 3);
   EXPECT_TRUE(s.OpponentSteps.MoveDone);

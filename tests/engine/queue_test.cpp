@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "engine/match.h"
 #include "support/fake_host.h"
 
 namespace glintrow {
@@ -48,19 +49,20 @@ TEST(Queue, MixFollowsTheDifficulty) {
 TEST(Queue, BothPlayersGetTheSameSequenceWhateverTheirPace) {
   testing::FakeHost host;
   Game& game = host.game;
+  Rules& rules = host.rules;
   GameState& s = game.State();
-  game.GenerateQueue();
+  rules.GenerateQueue();
   EXPECT_EQ(s.QueuePos[0], 0);
   EXPECT_EQ(s.PieceQueue[0], s.PieceQueue[1]);
   // Player 0 races far past the end of the queue; player 1 follows later.
   std::vector<TPair> dealt0;
   for (int i = 0; i < 1500; ++i) {
-    game.DealNext(0);
+    rules.DealNext(0);
     dealt0.push_back(s.NextPair[0]);
   }
   EXPECT_EQ(s.QueuePos[0], 1500);
   for (int i = 0; i < 1500; ++i) {
-    game.DealNext(1);
+    rules.DealNext(1);
     ASSERT_EQ(s.NextPair[1], dealt0[i]) << "entry " << i + 1;
   }
   // Pairs past the end still follow the rule: a plain pivot, both at spawn.
@@ -78,13 +80,14 @@ TEST(Queue, BothPlayersGetTheSameSequenceWhateverTheirPace) {
 TEST(Queue, PromoteKeepsThePreviewFrameAndDealMovesOn) {
   testing::FakeHost host;
   Game& game = host.game;
+  Rules& rules = host.rules;
   GameState& s = game.State();
-  game.GenerateQueue();
-  game.DealNext(0);
+  rules.GenerateQueue();
+  rules.DealNext(0);
   s.NextPair[0].Partner.Frame = 2;
-  game.PromoteNext(0);
+  rules.PromoteNext(0);
   EXPECT_EQ(s.CurrentPair[0].Partner.Frame, 2);
-  game.DealNext(0);
+  rules.DealNext(0);
   EXPECT_EQ(s.QueuePos[0], 2);
   EXPECT_EQ(s.NextPair[0].Pivot.Color, s.PieceQueue[0][2].Pivot.Color);
   EXPECT_EQ(s.NextPair[0].Partner.Kind, s.PieceQueue[0][2].Partner.Kind);
@@ -95,7 +98,7 @@ TEST(Queue, ClearBoardsEmptiesCellsAndTheirMarksButKeepsTheirColourAndFrame) {
   testing::FakeHost host;
   GameState& s = host.game.State();
   s.Board[1](3, 5) = {.Kind = gkWheel, .Color = gcPink, .Frame = 2, .Visited = true, .Marked = true, .Falling = true};
-  host.game.ClearBoards();
+  host.rules.ClearBoards();
   const TCell& cell = s.Board[1](3, 5);
   EXPECT_EQ(cell.Kind, gkEmpty);
   EXPECT_FALSE(cell.Falling);
@@ -108,11 +111,12 @@ TEST(Queue, ClearBoardsEmptiesCellsAndTheirMarksButKeepsTheirColourAndFrame) {
 TEST(Queue, MarksLeftByAGameOverTestDoNotCarryIntoTheNextGame) {
   testing::FakeHost host;
   Game& game = host.game;
+  Rules& rules = host.rules;
   GameState& s = game.State();
   // The game-over test finds a clear due and leaves its marks; then Stop.
   for (int row = 1; row < BoardRows; ++row) s.Board[0](SpawnCol, row) = {.Kind = gkBlock, .Color = gcRed};
   s.Board[0](SpawnCol + 1, 17) = {.Kind = gkWheel, .Color = gcRed};
-  game.CheckGameOver(0);
+  rules.CheckGameOver(0);
   ASSERT_GT(CountMarked(s.Board[0]), 10);
   game.Stop1Click();
   // The next game's first clear: one wheel and the gem beside it.
@@ -121,7 +125,7 @@ TEST(Queue, MarksLeftByAGameOverTestDoNotCarryIntoTheNextGame) {
   s.Board[0](SpawnCol, 17) = {.Kind = gkBlock, .Color = gcGreen};
   s.Difficulty = 50;
   s.Quota[0].fill(10);
-  game.ResolveMatches(0);
+  rules.ResolveMatches(0);
   EXPECT_EQ(s.Score[0], 2 * (BaseGemScore + 5 * DifficultyGemScore));
   EXPECT_EQ(CellText(s.Board[0](SpawnCol, 17)), "b0") << testing::Show(s.Board[0]);
 }

@@ -15,7 +15,7 @@ TEST(Levels, QuotaOfEachLevelAndBeyondTheTable) {
   GameState& s = host.game.State();
   const std::vector<std::pair<int, int>> cases = {{0, 10}, {4, 50}, {9, 100}, {10, 100}, {37, 100}};
   for (auto [level, quota] : cases) {
-    host.game.SetLevel(1, level);
+    host.rules.SetLevel(1, level);
     EXPECT_EQ(s.Level[1], level);
     for (int color = 0; color < ColorCount; ++color) {
       EXPECT_EQ(s.Quota[1][color], quota) << level;
@@ -41,7 +41,7 @@ TEST(Levels, TuneOnlyForTheLeftPlayerAndTheFanfareAboveLevelOne) {
   for (const Case& c : cases) {
     FakeHost host;
     host.music = c.music;
-    host.game.SetLevel(c.p, c.level);
+    host.rules.SetLevel(c.p, c.level);
     EXPECT_EQ(host.log, c.calls) << c.p << " " << c.level;
   }
 }
@@ -51,10 +51,10 @@ TEST(Levels, LevelDoneOnlyWhenAllSixQuotasAreZero) {
   GameState& s = host.game.State();
   s.Level[0] = 1;
   s.Quota[0] = {0, 0, 0, 0, 0, 1};
-  host.game.CheckLevelDone(0);
+  host.rules.CheckLevelDone(0);
   EXPECT_EQ(s.Level[0], 1);
   s.Quota[0][5] = 0;
-  host.game.CheckLevelDone(0);
+  host.rules.CheckLevelDone(0);
   EXPECT_EQ(s.Level[0], 2);
   EXPECT_EQ(s.Quota[0][0], 30);
 }
@@ -69,7 +69,7 @@ TEST(Scoring, CreditCountsOnlyMarkedPlainGemsWithQuotaLeft) {
   s.Board[0](5, 10) = {.Kind = gkBlock, .Color = gcRed, .Marked = true};
   s.Board[0](6, 10) = {.Kind = gkWheel, .Color = gcGreen, .Marked = true};
   s.Board[0](7, 10) = {.Kind = gkBlock, .Color = gcGreen};
-  host.game.CreditClearedGems(0);
+  host.rules.CreditClearedGems(0);
   EXPECT_EQ(s.ClearedCount[0], 10);
   EXPECT_EQ(s.Quota[0][gcGreen], 0);
   EXPECT_EQ(s.PendingGarbage[1], 10);
@@ -78,7 +78,7 @@ TEST(Scoring, CreditCountsOnlyMarkedPlainGemsWithQuotaLeft) {
   // Nothing with quota left: no labels, no garbage.
   host.ClearLog();
   host.logQuotas = true;
-  host.game.CreditClearedGems(0);
+  host.rules.CreditClearedGems(0);
   EXPECT_EQ(s.ClearedCount[0], 0);
   EXPECT_TRUE(host.Calls("quota").empty());
   EXPECT_EQ(s.PendingGarbage[1], 10);
@@ -93,7 +93,7 @@ TEST(Scoring, EveryMarkedCellScoresByDifficulty) {
     s.Board[1](0, 17) = {.Kind = gkEmpty, .Color = 0, .Marked = true};  // emptied by the animation
     s.Board[1](1, 17) = {.Kind = gkDiamond, .Color = 0, .Marked = true};
     s.Board[1](2, 17) = {.Kind = gkBlock, .Color = 0, .Marked = true};
-    host.game.ScoreClears(1);
+    host.rules.ScoreClears(1);
     EXPECT_EQ(s.ClearedCount[1], 3);
     EXPECT_EQ(s.Score[1], 100 + 3 * perCell) << difficulty;
     EXPECT_EQ(host.Calls("score"), std::vector<std::string>{"score 1 " + std::to_string(s.Score[1])});
@@ -107,7 +107,7 @@ struct GarbageRun {
   GameState& s = host.game.State();
   // Steps well 0's garbage once and returns (falling, row).
   std::pair<bool, int> Step() {
-    host.game.StepGarbage(0);
+    host.rules.StepGarbage(0);
     return {s.GarbageFalling[0], s.GarbageRow[0]};
   }
 };
@@ -161,7 +161,7 @@ TEST(Garbage, EmptyColumnLandsOnRowSeventeen) {
 TEST(Garbage, FullWellWaitsUntilAColumnHasRoom) {
   GarbageRun run;
   GameState& s = run.s;
-  for (auto& column : s.Board[0].cells)
+  for (auto& column : s.Board[0].Cells)
     for (auto& cell : column) cell = {.Kind = gkBlock, .Color = gcBlue};
   s.PendingGarbage[0] = 3;
   EXPECT_FALSE(run.Step().first);
@@ -202,11 +202,11 @@ TEST(Garbage, ACollapseUnderAGemInFlightLeavesItFallingFromItsRow) {
       ".. .. .. b2 .. .. .. ..",
   });
   PutGarbageInFlight(s, 0, 3, 12, 4);
-  host.game.ResolveMatches(0);
+  host.rules.ResolveMatches(0);
   // The collapse rewrote the gem's cell; it keeps its Falling flag.
   EXPECT_EQ(s.Board[0](3, 12).Kind, gkEmpty) << Show(s.Board[0]);
   EXPECT_TRUE(s.Board[0](3, 12).Falling);
-  host.game.StepGarbage(0);
+  host.rules.StepGarbage(0);
   EXPECT_EQ(s.GarbageRow[0], 13);
   EXPECT_EQ(CellText(s.Board[0](3, 13)), "f4") << Show(s.Board[0]);
   EXPECT_FALSE(s.Board[0](3, 12).Occupied());
@@ -227,9 +227,9 @@ TEST(Garbage, AGemInFlightWhoseCellACollapseEmptiedLandsAllTheSame) {
   });
   PutGarbageInFlight(s, 0, 3, 12, 4);
   s.PendingGarbage[0] = 1;
-  host.game.ResolveMatches(0);
+  host.rules.ResolveMatches(0);
   EXPECT_FALSE(s.Board[0](3, 12).Occupied()) << Show(s.Board[0]);
-  host.game.StepGarbage(0);
+  host.rules.StepGarbage(0);
   EXPECT_FALSE(s.GarbageFalling[0]);
   EXPECT_EQ(s.PendingGarbage[0], 0);
   EXPECT_EQ(CellText(s.Board[0](3, 12)), "b4") << "landed, not lost" << Show(s.Board[0]);
@@ -246,12 +246,12 @@ TEST(Garbage, APairGemOverAGemInFlightOnTheFloorWaitsForItToLand) {
   PutGarbageInFlight(s, 0, 4, 17, 2);
   s.CurrentPair[0].Pivot = {.Col = 3, .Y = 16 * CellSize + 3, .Kind = gkBlock, .Color = gcGreen};
   s.CurrentPair[0].Partner = {.Col = 4, .Y = 16 * CellSize + 3, .Kind = gkWheel, .Color = gcRed, .Frame = 1};
-  host.game.AdvancePair(0, 1);
+  host.rules.Fall(0, 1);
   EXPECT_TRUE(s.CurrentPair[0].Pivot.Landed);
   EXPECT_FALSE(s.CurrentPair[0].Partner.Landed);
-  host.game.StepGarbage(0);
+  host.rules.StepGarbage(0);
   EXPECT_FALSE(s.GarbageFalling[0]);
-  host.game.AdvancePair(0, 1);
+  host.rules.Fall(0, 1);
   EXPECT_TRUE(s.CurrentPair[0].Partner.Landed);
   EXPECT_EQ(WellRows(s.Board[0])[16], ".. .. .. .. w1 .. .. ..") << Show(s.Board[0]);
   EXPECT_EQ(WellRows(s.Board[0])[17], ".. .. .. b0 b2 .. .. ..") << Show(s.Board[0]);
@@ -262,11 +262,11 @@ TEST(Garbage, AWheelTakesAGarbageGemOnlyOnceItHasLanded) {
   GameState& s = host.game.State();
   s.Board[0] = ParseWell({".. .. .. f5 .. .. .. ..", ".. .. .. .. w5 .. .. ..", ".. .. .. b0 b0 .. .. .."});
   PutGarbageInFlight(s, 0, 3, 15, 5);
-  EXPECT_FALSE(host.game.FindMatches(0));
-  host.game.StepGarbage(0);  // drops into row 16 beside the wheel
-  EXPECT_FALSE(host.game.FindMatches(0)) << "still in flight";
-  host.game.StepGarbage(0);  // lands
-  EXPECT_TRUE(host.game.FindMatches(0));
+  EXPECT_FALSE(host.rules.MatchesFire(0));
+  host.rules.StepGarbage(0);  // drops into row 16 beside the wheel
+  EXPECT_FALSE(host.rules.MatchesFire(0)) << "still in flight";
+  host.rules.StepGarbage(0);  // lands
+  EXPECT_TRUE(host.rules.MatchesFire(0));
   EXPECT_TRUE(s.Board[0](3, 16).Marked);
 }
 
@@ -279,23 +279,23 @@ TEST(Garbage, EveryCreditedGemArrivesOneAtATime) {
   s.Board[0](0, 16) = {.Kind = gkBlock, .Color = gcYellow};
   s.Board[0](1, 16) = {.Kind = gkBlock, .Color = gcYellow};
   s.Board[0](2, 16) = {.Kind = gkWheel, .Color = gcYellow};
-  host.game.ResolveMatches(0);
+  host.rules.ResolveMatches(0);
   EXPECT_EQ(s.PendingGarbage[1], 10);
   int landings = 0;
   int inFlightAtOnce = 0;
   for (int tick = 0; tick < 400 && s.PendingGarbage[1] > 0; ++tick) {
     const int before = s.PendingGarbage[1];
-    host.game.StepGarbage(1);
+    host.rules.StepGarbage(1);
     if (s.PendingGarbage[1] < before) ++landings;
     int falling = 0;
-    for (auto& column : s.Board[1].cells)
+    for (auto& column : s.Board[1].Cells)
       for (auto& cell : column) falling += cell.Falling ? 1 : 0;
     inFlightAtOnce = std::max(inFlightAtOnce, falling);
   }
   EXPECT_EQ(landings, 10);
   EXPECT_EQ(inFlightAtOnce, 1);
   int gems = 0;
-  for (auto& column : s.Board[1].cells)
+  for (auto& column : s.Board[1].Cells)
     for (auto& cell : column) gems += cell.Occupied() ? 1 : 0;
   EXPECT_EQ(gems, 10);
 }

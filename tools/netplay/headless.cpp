@@ -32,7 +32,7 @@ void HeadlessHost::WaitMs(int ms) {
 void HeadlessHost::Poll(int timeoutMs) {
   session_.Service(timeoutMs);
   bool paused = false;
-  if (session_.TakePeerPause(paused)) pause = paused;
+  if (session_.TakePeerPause(paused)) Pause = paused;
   if (session_.Ended() && game_ && !game_->AnyGameOver()) game_->EndNow();
 }
 

@@ -75,9 +75,9 @@ class SimHost : public NullHost {
     std::uint32_t clockMs;
     int lastActed;
   };
-  Saved Save() const { return {clockMs, lastActed_}; }
+  Saved Save() const { return {ClockMs, lastActed_}; }
   void Restore(const Saved& saved) {
-    clockMs = saved.clockMs;
+    ClockMs = saved.clockMs;
     lastActed_ = saved.lastActed;
   }
 
@@ -90,7 +90,7 @@ class SimHost : public NullHost {
 
 int SolidCount(const TBoard& board, bool skipMarked) {
   int count = 0;
-  for (const auto& column : board.cells)
+  for (const auto& column : board.Cells)
     for (const auto& cell : column)
       if (cell.Occupied() && !cell.Falling && !(skipMarked && cell.Marked)) ++count;
   return count;
@@ -161,8 +161,8 @@ class Watcher : public GameObserver {
       if (!queueChecked_ && s.PieceQueue[0] != s.PieceQueue[1]) Fail("the two piece queues differ");
       queueChecked_ = true;
       const int k = s.QueuePos[p];
-      const TPair entry = game_.QueueEntry(p, k);
-      if (entry != game_.QueueEntry(1 - p, k)) Fail("queue entry " + std::to_string(k) + " differs");
+      const TPair entry = QueueEntry(game_.State(), p, k);
+      if (entry != QueueEntry(game_.State(), 1 - p, k)) Fail("queue entry " + std::to_string(k) + " differs");
       const TPair& next = s.NextPair[p];
       if (next.Pivot.Kind != entry.Pivot.Kind || next.Pivot.Color != entry.Pivot.Color ||
           next.Partner.Kind != entry.Partner.Kind || next.Partner.Color != entry.Partner.Color)
@@ -176,7 +176,7 @@ class Watcher : public GameObserver {
     if (trace_) trace_->OnPlan(plan);
     // A trial's resolve that stopped on a firing that marked nothing would have gone
     // round for ever.
-    mends[static_cast<int>(Mend::EmptyFiring)].fired += plan.emptyFirings;
+    mends[static_cast<int>(Mend::EmptyFiring)].fired += plan.EmptyFirings;
   }
   void OnAction(int p, PairAction action) override {
     if (trace_) trace_->OnAction(p, action);
@@ -220,7 +220,7 @@ class Watcher : public GameObserver {
                      const TBoard& after) override {
     if (trace_) trace_->OnResolvePass(p, before, diamondFired, credited, scored, after);
     summary.garbageSent[p] += credited;
-    for (const auto& column : before.cells)
+    for (const auto& column : before.Cells)
       for (const auto& cell : column)
         if (cell.Marked && cell.Solid()) ++tallies_[p].cleared;
     if (options_.check && !SettledAsBefore(before, after))

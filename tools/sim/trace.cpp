@@ -52,8 +52,8 @@ void TraceWriter::OnSpawn(int p) {
 void TraceWriter::WritePlan(int p, const TBoard& well, const TPair& pair, const OpponentPlan& plan) {
   Begin("plan");
   out_ << ",\"p\":" << p << ",\"well\":" << WellJson(well) << ",\"pair\":" << PairJson(pair)
-       << ",\"rotation\":" << plan.move.Rotation << ",\"column\":" << plan.move.Column
-       << ",\"scores\":" << List(plan.scores, [](int score) { return Int(score); }) << "}\n";
+       << ",\"rotation\":" << plan.Move.Rotation << ",\"column\":" << plan.Move.Column
+       << ",\"scores\":" << List(plan.Scores, [](int score) { return Int(score); }) << "}\n";
 }
 
 void TraceWriter::OnPlan(const OpponentPlan& plan) {

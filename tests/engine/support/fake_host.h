@@ -131,6 +131,8 @@ class FakeHost : public Host {
   void ClearLog() { log.clear(); }
 
   Game game;
+  // The rules' steps over the game's state, for tests that run one step alone.
+  Rules rules{game.State(), *this};
   std::vector<std::string> log;
   bool logPumps = false;
   bool logQuotas = false;
