@@ -19,16 +19,7 @@ using testing::PlannedHost;
 
 Replay RecordMonkey(std::uint64_t seed, int mode) {
   MonkeyHost host(seed);
-  GameRecorder recorder(host);
-  Replay out;
-  recorder.OnFinished([&](const Replay& r) { out = r; });
-  Game game(recorder, seed);
-  recorder.Attach(game);
-  host.Attach(game);
-  game.State().GameMode = mode;
-  game.State().Difficulty = DifficultyNormal;
-  game.RunGame(0);
-  return out;
+  return testing::RecordGame(host, seed, mode, 0);
 }
 
 class FileTest : public ::testing::Test {

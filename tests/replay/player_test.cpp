@@ -13,16 +13,7 @@ namespace {
 Replay Record(std::uint64_t seed, int mode) {
   testing::MonkeyHost host(seed);
   host.pauseEvery = 300;
-  GameRecorder recorder(host);
-  Replay out;
-  recorder.OnFinished([&](const Replay& r) { out = r; });
-  Game game(recorder, seed);
-  recorder.Attach(game);
-  host.Attach(game);
-  game.State().GameMode = mode;
-  game.State().Difficulty = DifficultyNormal;
-  game.RunGame(1);
-  return out;
+  return testing::RecordGame(host, seed, mode, 1);
 }
 
 class PlayerTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include "engine/game.h"
 #include "engine/host.h"
+#include "replay/recorder.h"
 
 namespace glintrow::testing {
 
@@ -55,5 +56,19 @@ class MonkeyHost : public NullHost {
   Random rng_;
   Game* game_ = nullptr;
 };
+
+// Plays one game at Normal from startLevel on the host and returns its recording.
+inline replay::Replay RecordGame(MonkeyHost& host, std::uint64_t seed, int mode, int startLevel) {
+  replay::GameRecorder recorder(host);
+  replay::Replay out;
+  recorder.OnFinished([&](const replay::Replay& r) { out = r; });
+  Game game(recorder, seed);
+  recorder.Attach(game);
+  host.Attach(game);
+  game.State().GameMode = mode;
+  game.State().Difficulty = DifficultyNormal;
+  game.RunGame(startLevel);
+  return out;
+}
 
 }  // namespace glintrow::testing
