@@ -52,6 +52,9 @@ class QuietWindow : public TfrmMain {
       QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
     }
   }
+  // The recorded game runs faster than the game's pace, to keep the tests short.
+  void WaitMs(int ms) override { TfrmMain::WaitMs(hurried && ms > 0 ? 2 : ms); }
+  bool hurried = false;
   bool keysInClears = false;
   int keysSentInClears = 0;
   int effects = 0;
@@ -77,6 +80,7 @@ class PlayedGameEnvironment : public ::testing::Environment {
     window->show();
     window->CurrentGame().Rng().Seed(7);
     window->keysInClears = true;
+    window->hurried = true;
     QCoreApplication::processEvents();
     QObject scope;
     WhenShown<TfrmStartGame>(&scope, [](TfrmStartGame* dialog) {
@@ -87,8 +91,8 @@ class PlayedGameEnvironment : public ::testing::Environment {
     // Mostly drops, so that a well fills up soon.
     const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_S, Qt::Key_Down, Qt::Key_W,
                             Qt::Key_Down, Qt::Key_D, Qt::Key_Down, Qt::Key_Up};
-    for (int i = 0; i < 400; ++i)
-      After(&scope, 150 + 45 * i, [w = window.get(), key = keys[i % 8]] { QTest::keyClick(w, key); });
+    for (int i = 0; i < 2000; ++i)
+      After(&scope, 50 + 10 * i, [w = window.get(), key = keys[i % 8]] { QTest::keyClick(w, key); });
     // Bounded: a game that never ends is stopped, and the check below says so.
     After(&scope, 60000, [w = window.get()] { w->Menu().Stop1->trigger(); });
     window->Menu().Start1->trigger();
