@@ -247,10 +247,38 @@ TEST_F(ReplayViewerTest, TheGamesKeysDoNotReachTheGameWhileWatching) {
       QCoreApplication::processEvents();
       EXPECT_EQ(HashState(window->State()), before);
       EXPECT_FALSE(window->CurrentGame().Running());
+      // Pause (F4) pauses the replay, not the next game.
+      window->Menu().Pause1->trigger();
+      EXPECT_FALSE(Viewer().Paused());
+      window->Menu().Pause1->trigger();
+      EXPECT_TRUE(Viewer().Paused());
+      EXPECT_FALSE(window->Menu().Pause1->isChecked());
       Key(Qt::Key_Escape);
     });
   });
   EXPECT_FALSE(window->Menu().Pause1->isChecked());
+}
+
+TEST_F(ReplayViewerTest, WatchingDuringAGameStopsTheGameFirst) {
+  QObject scope;
+  WhenShown<TfrmStartGame>(&scope, [](TfrmStartGame* dialog) {
+    dialog->cbGameMode->setCurrentIndex(gmTwoPlayer);
+    dialog->btnStart->click();
+  });
+  After(&scope, 300, [this] { Viewer().Watch(played_->replay); });
+  After(&scope, 20000, [this] { window->Menu().Stop1->trigger(); });  // bounded
+  window->Menu().Start1->trigger();
+  // The game's loop has unwound; the replay begins after it, never inside it.
+  bool gameRanInside = true;
+  QEventLoop loop;
+  WhenTrue(&scope, [this] { return Viewer().Tick() > 0; }, [&] {
+    gameRanInside = window->CurrentGame().Running();
+    Key(Qt::Key_Escape);
+  });
+  WhenTrue(&scope, [this] { return !Viewer().Watching(); }, [&loop] { loop.quit(); }, 20000);
+  loop.exec();
+  EXPECT_FALSE(gameRanInside);
+  EXPECT_FALSE(Viewer().Watching());
 }
 
 // Start and Network Game... end the replay before their dialog shows: no game runs
