@@ -69,6 +69,13 @@ std::string GameSound::TuneName(int level) {
   return name;
 }
 
+void GameSound::PreloadMusic() {
+  std::vector<std::string> tunes;
+  for (int level = 0; level < 10; ++level)
+    tunes.push_back(AppFile(QString::fromStdString(TuneName(level))).toStdString());
+  player_->Preload(std::move(tunes));
+}
+
 void GameSound::StartLevelTune(int level) {
   restTimer_.start();
   player_->Close();

@@ -45,6 +45,10 @@ class GameSound {
   // Throws MediaPlayerError with the device's text when it cannot be opened.
   void StartLevelTune(int level);
 
+  // Readies the player for the level tunes in the background: it loads the sound font
+  // only when one of them has no rendering to play.
+  void PreloadMusic();
+
   MediaPlayer& MediaPlayer1() { return *player_; }
   SoundEffects& Effects() { return *effects_; }
   AudioDevice& Device() { return *device_; }

@@ -39,12 +39,12 @@ int main(int argc, char** argv) {
   glintrow::InstallFontSubstitutions();
   glintrow::TfrmMain window;
   glintrow::CloseOnTerminate(&window);
-  // Once the window is on the screen: the icon, the sound font (loaded in the background)
+  // Once the window is on the screen: the icon, the sound font (loaded in the background if a tune needs it)
   // and the gamepads (opening SDL's controllers takes 20-30 ms) need not hold up its first
   // sight, nor compete with it for the cores.
   window.AfterFirstPaint([&window] {
     glintrow::SetWindowIcon();
-    window.Sound().MediaPlayer1().Preload();
+    window.Sound().PreloadMusic();
     window.Input().StartPads();
   });
   window.show();

@@ -7,7 +7,6 @@ namespace glintrow {
 
 namespace {
 
-constexpr int kRate = 44100;
 // About 23 ms at 44.1 kHz: effects start promptly and the music thread wakes rarely.
 constexpr int kBufferFrames = 1024;
 
@@ -61,7 +60,7 @@ bool AudioDevice::Wake() {
 bool AudioDevice::OpenMixer(std::string& error) {
   // No changes allowed: SDL converts to the device, so the music hook always gets
   // 16-bit stereo at 44.1 kHz.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
+  if (Mix_OpenAudioDevice(OutputSampleRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
     error = Mix_GetError();
     return false;
   }

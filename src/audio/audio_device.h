@@ -5,6 +5,9 @@
 
 namespace glintrow {
 
+// The output's sample rate; the rendered tunes are made at it.
+inline constexpr int OutputSampleRate = 44100;
+
 // Opens the sound output for the life of the object: 44.1 kHz, 16-bit stereo, through the
 // system's default audio driver, or through SDL's silent "dummy" driver when that fails (no
 // sound card, no sound server), so the game still runs in full, only silently. Never throws.

@@ -14,4 +14,8 @@ enum class AudioFileStatus { kOk, kMissing, kNotRegular, kTooLarge, kUnreadable 
 AudioFileStatus ReadAudioFile(const std::filesystem::path& path, std::uint64_t maxBytes,
                               std::vector<std::uint8_t>& out);
 
+// The first maxBytes of the file at most, when it is a regular file; out is empty otherwise.
+AudioFileStatus ReadAudioFileStart(const std::filesystem::path& path, std::uint64_t maxBytes,
+                                   std::vector<std::uint8_t>& out);
+
 }  // namespace glintrow

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <future>
 #include <mutex>
@@ -12,6 +14,7 @@
 #include "audio/audio_file.h"
 #include "audio/midi_file.h"
 #include "audio/music_synth.h"
+#include "audio/rendered_tune.h"
 
 namespace glintrow {
 
@@ -46,7 +49,10 @@ struct MediaPlayer::Impl {
   // Everything below is shared with the audio thread and guarded by mutex.
   mutable std::mutex mutex;
   MusicSynth synth;                 // published once loaded
-  fluid_player_t* player = nullptr;
+  fluid_player_t* player = nullptr; // the open tune, played live
+  std::unique_ptr<RenderedTune> rendered;  // or the open tune, played from its rendering
+  std::unique_ptr<RenderedTune> leaving;   // a closed rendering while it fades out
+  std::vector<float> mix;                  // the hook's buffer for the renderings
   std::vector<std::uint8_t> tune;
   MidiSummary summary;
   std::string fileName;
@@ -70,33 +76,54 @@ struct MediaPlayer::Impl {
     std::function<void()> notify;
     {
       std::lock_guard lock(self->mutex);
-      fluid_synth_t* synth = self->synth.synth;
-      if (synth == nullptr) return;
-      bool playing = self->mode == TMPModes::mpPlaying;
-      // Stopped and silent: nothing to render, and no work while the game is paused.
-      if (!playing && fluid_synth_get_active_voice_count(synth) == 0) return;
-      int frames = length / 4;  // 16-bit stereo
+      const int frames = length / 4;  // 16-bit stereo
       auto* samples = reinterpret_cast<std::int16_t*>(stream);
-      fluid_synth_write_s16(synth, frames, samples, 0, 2, samples, 1, 2);
-      if (playing && self->ReachedEnd()) {
-        // FluidSynth's own end comes only once the last notes have faded away; the tune
-        // ends musically at its last bar line, and that is when the request ends.
+      const bool playing = self->mode == TMPModes::mpPlaying;
+      const bool livePlaying = playing && self->player != nullptr;
+      bool ended = false;
+      fluid_synth_t* synth = self->synth.synth;
+      // Stopped and silent: nothing to render, and no work while the game is paused.
+      if (synth != nullptr && (livePlaying || fluid_synth_get_active_voice_count(synth) > 0)) {
+        fluid_synth_write_s16(synth, frames, samples, 0, 2, samples, 1, 2);
+        if (livePlaying && self->ReachedEnd()) {
+          // FluidSynth's own end comes only once the last notes have faded away; the tune
+          // ends musically at its last bar line, and that is when the request ends.
+          ended = true;
+        } else if (!livePlaying && (self->tailFrames -= frames) <= 0) {
+          // Some sounds (a crash cymbal) take many seconds to die away, and rendering them
+          // costs as much as a whole tune: after the allowance they fade out in this buffer.
+          for (int i = 0; i < frames; ++i) {
+            float gain = 1.0f - static_cast<float>(i + 1) / static_cast<float>(frames);
+            samples[2 * i] = static_cast<std::int16_t>(samples[2 * i] * gain);
+            samples[2 * i + 1] = static_cast<std::int16_t>(samples[2 * i + 1] * gain);
+          }
+          fluid_synth_all_sounds_off(synth, -1);
+        }
+      }
+      if (self->MixRenderings(samples, frames)) ended = true;
+      if (ended) {
         self->mode = TMPModes::mpStopped;
         self->atEnd = true;
         self->tailFrames = self->TailFrames();
         notify = self->EndRequest();
-      } else if (!playing && (self->tailFrames -= frames) <= 0) {
-        // Some sounds (a crash cymbal) take many seconds to die away, and rendering them
-        // costs as much as a whole tune: after the allowance they fade out in this buffer.
-        for (int i = 0; i < frames; ++i) {
-          float gain = 1.0f - static_cast<float>(i + 1) / static_cast<float>(frames);
-          samples[2 * i] = static_cast<std::int16_t>(samples[2 * i] * gain);
-          samples[2 * i + 1] = static_cast<std::int16_t>(samples[2 * i + 1] * gain);
-        }
-        fluid_synth_all_sounds_off(synth, -1);
       }
     }
     if (notify) notify();
+  }
+
+  // With the lock held: adds the renderings that sound to the buffer. True when the open
+  // one reached its end.
+  bool MixRenderings(std::int16_t* samples, int frames) {
+    const bool open = rendered != nullptr && !rendered->Silent();
+    if (!open && (leaving == nullptr || leaving->Silent())) return false;
+    mix.assign(2 * static_cast<std::size_t>(frames), 0.0f);
+    const bool ended = open && rendered->Mix(mix.data(), frames);
+    if (leaving != nullptr) leaving->Mix(mix.data(), frames);
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+      const long sum = samples[i] + std::lrint(mix[i] * 32767.0f);
+      samples[i] = static_cast<std::int16_t>(std::clamp(sum, -32768L, 32767L));
+    }
+    return ended;
   }
 
   // Released notes ring for at most two seconds after the music stops.
@@ -121,9 +148,8 @@ struct MediaPlayer::Impl {
   // for the last notes to fade, and FluidSynth's seeking differs from version to version.
   void NewPlayer() {
     if (player != nullptr) delete_fluid_player(player);
-    player = new_fluid_player(synth.synth);
+    player = NewTunePlayer(synth.synth, tune);
     if (player == nullptr) return;
-    fluid_player_add_mem(player, tune.data(), tune.size());
     atEnd = summary.endTick == 0;
   }
 
@@ -151,6 +177,11 @@ struct MediaPlayer::Impl {
     std::lock_guard lock(mutex);
     synth = retry;
   }
+
+  // With the lock held: a closed rendering that has faded out goes.
+  void DropLeaving() {
+    if (leaving != nullptr && leaving->Silent()) leaving.reset();
+  }
 };
 
 MediaPlayer::MediaPlayer(AudioDevice& device, std::string soundFontPath)
@@ -160,13 +191,15 @@ MediaPlayer::MediaPlayer(AudioDevice& device, std::string soundFontPath)
   impl_->hooked = true;
 }
 
-void MediaPlayer::Preload() {
+void MediaPlayer::Preload(std::vector<std::string> tunes) {
   if (!impl_->device.IsOpen() || impl_->loading.valid()) return;
   {
     std::lock_guard lock(impl_->mutex);
     if (impl_->synth.synth != nullptr) return;
   }
   int rate = impl_->device.SampleRate();
+  // Every tune rendered: the font (megabytes of samples) may never be needed at all.
+  if (AllTunesRendered(tunes, rate)) return;
   std::string font = impl_->soundFontPath;
   impl_->loading = std::async(std::launch::async, [font, rate] { return LoadMusicSynth(font, rate); });
 }
@@ -177,6 +210,8 @@ MediaPlayer::~MediaPlayer() {
     Mix_HookMusic(nullptr, nullptr);
   if (impl_->loading.valid()) impl_->synth = impl_->loading.get();
   if (impl_->player != nullptr) delete_fluid_player(impl_->player);
+  impl_->rendered.reset();
+  impl_->leaving.reset();
   impl_->synth.Free();
 }
 
@@ -199,16 +234,28 @@ void MediaPlayer::Open(const std::string& fullPath) {
     // notification would spin.
     throw MediaPlayerError("Cannot play the music file \"" + fullPath + "\": it holds no music.");
   }
-  impl_->EnsureSynth();
+  // The tune's own rendering when it has one (opened here, not under the lock the audio
+  // thread needs); the synth otherwise.
+  std::unique_ptr<RenderedTune> rendered;
+  if (std::optional<TuneRendering> found = FindRendering(fullPath, bytes, impl_->device.SampleRate()))
+    rendered = std::make_unique<RenderedTune>(std::move(*found));
+  else
+    impl_->EnsureSynth();
   impl_->WakeOutput();
 
   std::lock_guard lock(impl_->mutex);
-  if (impl_->synth.synth == nullptr) throw MediaPlayerError(impl_->synth.error);
+  impl_->DropLeaving();
   impl_->tune = std::move(bytes);
   impl_->summary = std::move(summary);
-  impl_->NewPlayer();
-  if (impl_->player == nullptr) {
-    throw MediaPlayerError("Cannot play the music file \"" + fullPath + "\": out of memory.");
+  if (rendered != nullptr) {
+    impl_->rendered = std::move(rendered);
+    impl_->atEnd = false;
+  } else {
+    if (impl_->synth.synth == nullptr) throw MediaPlayerError(impl_->synth.error);
+    impl_->NewPlayer();
+    if (impl_->player == nullptr) {
+      throw MediaPlayerError("Cannot play the music file \"" + fullPath + "\": out of memory.");
+    }
   }
   impl_->fileName = fullPath;
   impl_->mode = TMPModes::mpStopped;
@@ -220,9 +267,15 @@ void MediaPlayer::Close() {
     std::lock_guard lock(impl_->mutex);
     if (impl_->mode == TMPModes::mpNotReady) return;
     notify = impl_->EndRequest();
-    delete_fluid_player(impl_->player);
-    impl_->player = nullptr;
-    impl_->ReleaseNotes();
+    if (impl_->rendered != nullptr) {
+      // It fades out as released notes would, while the next tune may start.
+      impl_->rendered->Halt();
+      impl_->leaving = std::move(impl_->rendered);
+    } else {
+      delete_fluid_player(impl_->player);
+      impl_->player = nullptr;
+      impl_->ReleaseNotes();
+    }
     impl_->tune.clear();
     impl_->fileName.clear();
     impl_->mode = TMPModes::mpNotReady;
@@ -244,7 +297,10 @@ void MediaPlayer::Play() {
       impl_->mode = TMPModes::mpStopped;
       finished = impl_->EndRequest();
     } else {
-      fluid_player_play(impl_->player);
+      if (impl_->rendered != nullptr)
+        impl_->rendered->Play();
+      else
+        fluid_player_play(impl_->player);
       impl_->mode = TMPModes::mpPlaying;
     }
   }
@@ -257,8 +313,12 @@ void MediaPlayer::Stop() {
   {
     std::lock_guard lock(impl_->mutex);
     if (impl_->mode != TMPModes::mpPlaying && impl_->mode != TMPModes::mpPaused) return;
-    if (impl_->mode == TMPModes::mpPlaying) fluid_player_stop(impl_->player);
-    impl_->ReleaseNotes();
+    if (impl_->rendered != nullptr) {
+      impl_->rendered->Halt();
+    } else {
+      if (impl_->mode == TMPModes::mpPlaying) fluid_player_stop(impl_->player);
+      impl_->ReleaseNotes();
+    }
     impl_->mode = TMPModes::mpStopped;
     notify = impl_->EndRequest();
   }
@@ -268,8 +328,12 @@ void MediaPlayer::Stop() {
 void MediaPlayer::Pause() {
   std::lock_guard lock(impl_->mutex);
   if (impl_->mode != TMPModes::mpPlaying) return;
-  fluid_player_stop(impl_->player);
-  impl_->ReleaseNotes();
+  if (impl_->rendered != nullptr) {
+    impl_->rendered->Halt();
+  } else {
+    fluid_player_stop(impl_->player);
+    impl_->ReleaseNotes();
+  }
   impl_->mode = TMPModes::mpPaused;
 }
 
@@ -288,7 +352,10 @@ void MediaPlayer::Resume() {
     std::lock_guard lock(impl_->mutex);
     if (impl_->mode == TMPModes::mpNotReady) return;
     if (impl_->mode == TMPModes::mpPaused) {
-      fluid_player_play(impl_->player);
+      if (impl_->rendered != nullptr)
+        impl_->rendered->Play();
+      else
+        fluid_player_play(impl_->player);
       impl_->mode = TMPModes::mpPlaying;
       return;
     }
@@ -303,8 +370,13 @@ void MediaPlayer::SeekToStart() {
     std::lock_guard lock(impl_->mutex);
     if (impl_->mode == TMPModes::mpNotReady) return;
     notify = impl_->EndRequest();
-    impl_->NewPlayer();
-    impl_->ReleaseNotes();
+    if (impl_->rendered != nullptr) {
+      impl_->rendered->Rewind();
+      impl_->atEnd = false;
+    } else {
+      impl_->NewPlayer();
+      impl_->ReleaseNotes();
+    }
     impl_->mode = TMPModes::mpStopped;
   }
   if (notify) notify();
@@ -313,7 +385,20 @@ void MediaPlayer::SeekToStart() {
 bool MediaPlayer::IsSilent() const {
   std::lock_guard lock(impl_->mutex);
   if (impl_->mode == TMPModes::mpPlaying) return false;
-  return impl_->synth.synth == nullptr || fluid_synth_get_active_voice_count(impl_->synth.synth) == 0;
+  return (impl_->synth.synth == nullptr || fluid_synth_get_active_voice_count(impl_->synth.synth) == 0) &&
+         (impl_->rendered == nullptr || impl_->rendered->Silent()) &&
+         (impl_->leaving == nullptr || impl_->leaving->Silent());
+}
+
+bool MediaPlayer::PlaysRendering() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->rendered != nullptr;
+}
+
+bool MediaPlayer::SoundFontLoaded() const {
+  if (impl_->loading.valid()) return true;  // on its way
+  std::lock_guard lock(impl_->mutex);
+  return impl_->synth.synth != nullptr;
 }
 
 TMPModes MediaPlayer::Mode() const {
@@ -328,7 +413,15 @@ std::string MediaPlayer::FileName() const {
 
 int MediaPlayer::Position() const {
   std::lock_guard lock(impl_->mutex);
-  if (impl_->mode == TMPModes::mpNotReady || impl_->player == nullptr) return 0;
+  if (impl_->mode == TMPModes::mpNotReady) return 0;
+  if (impl_->rendered != nullptr) {
+    if (impl_->atEnd) return static_cast<int>(impl_->summary.DurationSeconds() * 1000.0 + 0.5);
+    const TuneRendering& r = impl_->rendered->Rendering();
+    const double seconds = std::min(static_cast<double>(impl_->rendered->Position()) / r.rate,
+                                    impl_->summary.DurationSeconds());
+    return static_cast<int>(seconds * 1000.0 + 0.5);
+  }
+  if (impl_->player == nullptr) return 0;
   std::uint32_t end = impl_->summary.endTick;
   int tick = fluid_player_get_current_tick(impl_->player);
   std::uint32_t at = impl_->atEnd ? end : std::min(end, static_cast<std::uint32_t>(std::max(tick, 0)));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace glintrow {
 
@@ -33,11 +34,13 @@ inline constexpr std::uint64_t MaxTuneFileBytes = 4u << 20;
 // The General MIDI sound font the music is played with: the best one found (sound_font.h).
 const char* DefaultSoundFontPath();
 
-// Plays Standard MIDI Files through FluidSynth's own MIDI player, rendered into the
-// AudioDevice's output by SDL2_mixer's music hook.
+// Plays Standard MIDI Files into the AudioDevice's output through SDL2_mixer's music hook:
+// from the tune's rendering when the build made one for exactly this file (rendered_tune.h),
+// else through FluidSynth's own MIDI player. Both ways behave the same to the caller.
 //
-// The sound font is loaded once: on a background thread from Preload() on, so Open need not
-// wait for it (it waits only if it is still loading), or by the first Open itself.
+// The sound font is loaded only for a tune played live, once: on a background thread from
+// Preload() on, so Open need not wait for it (it waits only if it is still loading), or by
+// the first such Open itself.
 //
 // Every operation is meant for the user-interface thread; each returns quickly (the audio
 // thread holds the player's lock for about a millisecond per buffer at most). Operations
@@ -64,9 +67,11 @@ class MediaPlayer {
   MediaPlayer(const MediaPlayer&) = delete;
   MediaPlayer& operator=(const MediaPlayer&) = delete;
 
-  // Starts loading the sound font in the background, so the first Open() need not wait
-  // for it. Without it the first Open() loads the font itself.
-  void Preload();
+  // Starts loading the sound font in the background when one of `tunes` (the MIDI files
+  // the game will play) has no rendering, so the first Open() of it need not wait for the
+  // font. Without it the first Open() of a live tune loads the font itself. Looks at the
+  // renderings' headers at once (a few kilobytes each).
+  void Preload(std::vector<std::string> tunes);
 
   // Opens a MIDI file (closing any open tune first) and leaves it stopped at its start.
   // Throws MediaPlayerError when the file is missing, unreadable, no regular file (a FIFO
@@ -90,6 +95,10 @@ class MediaPlayer {
   void SeekToStart();
   // Nothing plays and no released note still rings: the output may rest.
   bool IsSilent() const;
+  // The open tune plays from its rendering (for tests and measuring).
+  bool PlaysRendering() const;
+  // The sound font is in memory or on its way (for tests and measuring).
+  bool SoundFontLoaded() const;
 
   TMPModes Mode() const;
   // The file last opened successfully; empty when none is open.

@@ -42,4 +42,10 @@ MusicSynth LoadMusicSynth(const std::string& soundFont, int sampleRate) {
   return s;
 }
 
+fluid_player_t* NewTunePlayer(fluid_synth_t* synth, std::span<const std::uint8_t> midi) {
+  fluid_player_t* player = new_fluid_player(synth);
+  if (player != nullptr) fluid_player_add_mem(player, midi.data(), midi.size());
+  return player;
+}
+
 }  // namespace glintrow

@@ -4,6 +4,8 @@
 
 #include <fluidsynth.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace glintrow {
@@ -21,5 +23,9 @@ struct MusicSynth {
 // Loads the sound font into a new synth rendering at sampleRate. Takes 50 to 200 ms and
 // about 8 MB; the player does it once, on a background thread.
 MusicSynth LoadMusicSynth(const std::string& soundFont, int sampleRate);
+
+// A MIDI player on `synth` for the tune in `midi` (which must outlive it), at its start and
+// not yet playing; nullptr when out of memory.
+fluid_player_t* NewTunePlayer(fluid_synth_t* synth, std::span<const std::uint8_t> midi);
 
 }  // namespace glintrow

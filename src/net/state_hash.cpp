@@ -1,6 +1,5 @@
 #include "state_hash.h"
 
-#include <cstring>
 #include <sstream>
 
 #include "engine/state_fields.h"
@@ -8,35 +7,6 @@
 #include "engine/text.h"
 
 namespace glintrow::net {
-
-namespace {
-
-// FNV-1a over the bytes of each number, in the order of the state's field list.
-class Hasher {
- public:
-  template <typename T>
-  void operator()(const std::string& /*path*/, const T& value) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, &value, sizeof value);
-    for (std::size_t i = 0; i < sizeof value; ++i) {
-      h_ ^= (v >> (8 * i)) & 0xff;
-      h_ *= 0x100000001b3ULL;
-    }
-  }
-  std::uint64_t value() const { return h_; }
-
- private:
-  std::uint64_t h_ = 0xcbf29ce484222325ULL;
-};
-
-template <typename T>
-std::uint64_t HashOf(const T& value) {
-  Hasher h;
-  WalkNumbers<false>(std::string(), value, h);
-  return h.value();
-}
-
-}  // namespace
 
 std::uint64_t HashState(const GameState& s) { return glintrow::HashState(s); }
 

@@ -1,11 +1,13 @@
 // The music player on SDL's silent dummy driver, which still runs the audio thread in real
-// time, so tunes play, end and notify as they would on a sound card.
+// time, so tunes play, end and notify as they would on a sound card. Every behaviour is
+// checked twice: with the tune synthesized live and with the tune played from its rendering.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "audio/audio_device.h"
 #include "audio/media_player.h"
+#include "audio/rendered_tune.h"
 #include "support/audio_support.h"
 
 namespace glintrow {
@@ -21,7 +24,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class MediaPlayerTest : public testing::Test {
+enum class Playing { kLive, kRendered };
+
+class MediaPlayerTest : public testing::TestWithParam<Playing> {
  protected:
   MediaPlayerTest() {
     player.SetOnNotify([this] {
@@ -30,14 +35,33 @@ class MediaPlayerTest : public testing::Test {
     });
   }
 
-  // A tune long enough that it never ends during a test.
-  std::string LongTune() const { return (test::GameDir() / "m01.mid").string(); }
+  void SetUp() override {
+#ifndef GLINTROW_TUNES_RENDERED
+    if (Rendered()) GTEST_SKIP() << "this build renders no tunes";
+#endif
+  }
+
+  bool Rendered() const { return GetParam() == Playing::kRendered; }
+
+  // A level tune of the game, long enough that it never ends during a test: played from
+  // the game folder, where its rendering lies beside it, or alone in a folder of its own.
+  std::string GameTune(const std::string& name) const {
+    if (Rendered()) return (test::GameDir() / name).string();
+    std::filesystem::copy_file(test::GameDir() / name, dir.Path() / name,
+                               std::filesystem::copy_options::overwrite_existing);
+    return dir.File(name);
+  }
+  std::string LongTune() const { return GameTune("m01.mid"); }
   // One second: four quarter notes at 240 bpm.
   std::string ShortTune() {
     std::string path = dir.File("short.mid");
-    test::WriteBytes(path, test::ShortTune(4, 240));
+    const std::vector<std::uint8_t> midi = test::ShortTune(4, 240);
+    test::WriteBytes(path, midi);
+    if (Rendered()) test::WriteBytes(RenderingPathFor(path), test::RenderToOgg(midi));
     return path;
   }
+  // The player plays the way this test asks for.
+  void ExpectPath() const { EXPECT_EQ(player.PlaysRendering(), Rendered()); }
 
   // What the handler touches outlives the player, which may call it until it is destroyed.
   test::NotifyCounter notified;
@@ -47,7 +71,7 @@ class MediaPlayerTest : public testing::Test {
   MediaPlayer player{device};
 };
 
-TEST_F(MediaPlayerTest, WithNothingOpenEveryOperationDoesNothing) {
+TEST_P(MediaPlayerTest, WithNothingOpenEveryOperationDoesNothing) {
   EXPECT_EQ(player.Mode(), TMPModes::mpNotReady);
   for (auto op : {&MediaPlayer::Play, &MediaPlayer::Stop, &MediaPlayer::Pause, &MediaPlayer::PauseToggle,
                   &MediaPlayer::Resume, &MediaPlayer::SeekToStart, &MediaPlayer::Close}) {
@@ -60,7 +84,7 @@ TEST_F(MediaPlayerTest, WithNothingOpenEveryOperationDoesNothing) {
   EXPECT_EQ(notified.Count(), 0);
 }
 
-TEST_F(MediaPlayerTest, OpenReportsWhatIsWrongWithTheFile) {
+TEST_P(MediaPlayerTest, OpenReportsWhatIsWrongWithTheFile) {
   std::filesystem::create_directory(dir.Path() / "folder.mid");
   test::WriteBytes(dir.Path() / "text.mid", {'n', 'o', 't', ' ', 'm', 'u', 's', 'i', 'c', '\n'});
   const std::vector<std::uint8_t> whole = test::ShortTune(4, 240);
@@ -76,6 +100,7 @@ TEST_F(MediaPlayerTest, OpenReportsWhatIsWrongWithTheFile) {
                {"empty.mid", "holds no music"}};
   for (const auto& c : cases) {
     player.Open(LongTune());
+    ExpectPath();
     try {
       player.Open(dir.File(c.file));
       ADD_FAILURE() << c.file << " opened";
@@ -126,8 +151,9 @@ TEST(MediaPlayerFiles, FifosAndHugeFilesAreRefusedAtOnce) {
   }
 }
 
-TEST_F(MediaPlayerTest, ModesFollowTheOperations) {
+TEST_P(MediaPlayerTest, ModesFollowTheOperations) {
   player.Open(LongTune());
+  ExpectPath();
   EXPECT_EQ(player.FileName(), LongTune());
   EXPECT_GT(player.Length(), 45000);
   const struct {
@@ -151,7 +177,7 @@ TEST_F(MediaPlayerTest, ModesFollowTheOperations) {
   }
 }
 
-TEST_F(MediaPlayerTest, StopAndPauseKeepThePositionAndPlayGoesOnFromIt) {
+TEST_P(MediaPlayerTest, StopAndPauseKeepThePositionAndPlayGoesOnFromIt) {
   player.Open(LongTune());
   for (auto hold : {&MediaPlayer::Stop, &MediaPlayer::Pause}) {
     player.Play();
@@ -170,8 +196,9 @@ TEST_F(MediaPlayerTest, StopAndPauseKeepThePositionAndPlayGoesOnFromIt) {
   EXPECT_EQ(player.Position(), 0);
 }
 
-TEST_F(MediaPlayerTest, NotifiesOnceWhenTheLastNoteHasPlayed) {
+TEST_P(MediaPlayerTest, NotifiesOnceWhenTheLastNoteHasPlayed) {
   player.Open(ShortTune());
+  ExpectPath();
   ASSERT_EQ(player.Length(), 1000);
   auto start = Clock::now();
   player.Play();
@@ -188,7 +215,7 @@ TEST_F(MediaPlayerTest, NotifiesOnceWhenTheLastNoteHasPlayed) {
   EXPECT_EQ(notified.Count(), 1);
 }
 
-TEST_F(MediaPlayerTest, SeekToStartAndPlayLoopsTheTune) {
+TEST_P(MediaPlayerTest, SeekToStartAndPlayLoopsTheTune) {
   player.Open(ShortTune());
   player.Play();
   ASSERT_TRUE(notified.WaitFor(1, 5s));
@@ -202,7 +229,7 @@ TEST_F(MediaPlayerTest, SeekToStartAndPlayLoopsTheTune) {
 
 // The output rests while the game is silent; what plays next wakes it, and the tune then
 // plays to its end as always (its end is found by the hook, so the hook is back too).
-TEST_F(MediaPlayerTest, ATuneAfterTheOutputRestedPlaysToItsEnd) {
+TEST_P(MediaPlayerTest, ATuneAfterTheOutputRestedPlaysToItsEnd) {
   player.Open(ShortTune());
   EXPECT_TRUE(player.IsSilent());
   device.Rest();
@@ -221,7 +248,7 @@ TEST_F(MediaPlayerTest, ATuneAfterTheOutputRestedPlaysToItsEnd) {
   ASSERT_TRUE(notified.WaitFor(2, 5s));
 }
 
-TEST_F(MediaPlayerTest, PlayAtTheEndEndsAtOnce) {
+TEST_P(MediaPlayerTest, PlayAtTheEndEndsAtOnce) {
   player.Open(ShortTune());
   player.Play();
   ASSERT_TRUE(notified.WaitFor(1, 5s));
@@ -230,8 +257,8 @@ TEST_F(MediaPlayerTest, PlayAtTheEndEndsAtOnce) {
   EXPECT_EQ(player.Mode(), TMPModes::mpStopped);
 }
 
-TEST_F(MediaPlayerTest, NotifiesOnceWhenAPlayRequestIsCutShort) {
-  const std::string other = (test::GameDir() / "m02.mid").string();
+TEST_P(MediaPlayerTest, NotifiesOnceWhenAPlayRequestIsCutShort) {
+  const std::string other = GameTune("m02.mid");
   const struct {
     const char* name;
     std::function<void(MediaPlayer&)> act;
@@ -264,17 +291,99 @@ TEST_F(MediaPlayerTest, NotifiesOnceWhenAPlayRequestIsCutShort) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Both, MediaPlayerTest, testing::Values(Playing::kLive, Playing::kRendered),
+                         [](const auto& info) { return info.param == Playing::kLive ? "Live" : "Rendered"; });
+
+// A tune of its own in a folder of its own: no rendering beside it.
+std::string LoneTune(const test::TempDir& dir, const std::vector<std::uint8_t>& midi) {
+  std::string path = dir.File("lone.mid");
+  test::WriteBytes(path, midi);
+  return path;
+}
+
 TEST(MediaPlayerSetup, NoSoundFontGivesAClearError) {
   test::TempDir dir;
   AudioDevice device;
   MediaPlayer player(device, dir.File("none.sf2"));
   try {
-    player.Open((test::GameDir() / "m01.mid").string());
+    player.Open(LoneTune(dir, test::ReadBytes(test::GameDir() / "m01.mid")));
     FAIL() << "opened without a sound font";
   } catch (const MediaPlayerError& e) {
     EXPECT_NE(std::string(e.what()).find("sound font"), std::string::npos) << e.what();
   }
   EXPECT_EQ(player.Mode(), TMPModes::mpNotReady);
+}
+
+// The font is megabytes of samples: a tune with a rendering plays without it, and it is
+// loaded only for a tune that has none.
+TEST(MediaPlayerSetup, ARenderedTuneNeedsNoSoundFont) {
+  test::TempDir dir;
+  const std::vector<std::uint8_t> midi = test::ShortTune(4, 240);
+  const std::string rendered = dir.File("short.mid");
+  test::WriteBytes(rendered, midi);
+  test::WriteBytes(RenderingPathFor(rendered), test::RenderToOgg(midi));
+  test::TempDir other;
+  const std::string live = LoneTune(other, midi);
+
+  AudioDevice device;
+  MediaPlayer player(device, dir.File("none.sf2"));
+  test::NotifyCounter notified;
+  player.SetOnNotify([&notified] { notified(); });
+  player.Preload({rendered, rendered});
+  EXPECT_FALSE(player.SoundFontLoaded());
+  player.Open(rendered);
+  EXPECT_TRUE(player.PlaysRendering());
+  EXPECT_FALSE(player.SoundFontLoaded());
+  player.Play();
+  EXPECT_TRUE(notified.WaitFor(1, 5s));
+  EXPECT_THROW(player.Open(live), MediaPlayerError);  // this one needs the font, and there is none
+
+  // With one tune unrendered the font is on its way at once.
+  AudioDevice device2;
+  MediaPlayer withFont(device2);
+  withFont.Preload({rendered, live});
+  EXPECT_TRUE(withFont.SoundFontLoaded());
+}
+
+// A rendering plays only beside the very bytes it was made from: a player's own tune in
+// the game folder is synthesized, whatever lies beside it.
+TEST(MediaPlayerSetup, ARenderingPlaysOnlyBesideItsOwnTune) {
+  const std::vector<std::uint8_t> midi = test::ShortTune(4, 240);
+  const std::vector<std::uint8_t> ogg = test::RenderToOgg(midi);
+  std::vector<std::uint8_t> otherMidi = midi;
+  otherMidi[otherMidi.size() - 5] ^= 1;  // one note a semitone away
+  std::vector<std::uint8_t> half(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 2));
+  std::vector<std::uint8_t> noise(ogg.size());
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+  std::vector<std::uint8_t> headerOnly(ogg.begin(), ogg.begin() + 4000);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> midi;
+    std::function<void(const std::string&)> place;  // puts something at the rendering's path
+    bool rendered;
+  } cases[] = {
+      {"its own rendering", midi, [&](const std::string& p) { test::WriteBytes(p, ogg); }, true},
+      {"no rendering", midi, [](const std::string&) {}, false},
+      {"the rendering of other bytes", otherMidi, [&](const std::string& p) { test::WriteBytes(p, ogg); }, false},
+      {"half a rendering", midi, [&](const std::string& p) { test::WriteBytes(p, half); }, false},
+      {"its headers only", midi, [&](const std::string& p) { test::WriteBytes(p, headerOnly); }, false},
+      {"noise", midi, [&](const std::string& p) { test::WriteBytes(p, noise); }, false},
+      {"a folder", midi, [](const std::string& p) { std::filesystem::create_directory(p); }, false},
+      {"a FIFO", midi, [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+  };
+  AudioDevice device;
+  MediaPlayer player(device);
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const std::string path = dir.File("m01.mid");
+    test::WriteBytes(path, c.midi);
+    c.place(RenderingPathFor(path));
+    player.Open(path);
+    EXPECT_EQ(player.PlaysRendering(), c.rendered) << c.name;
+    player.Play();
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying) << c.name;
+    player.Close();
+  }
 }
 
 }  // namespace

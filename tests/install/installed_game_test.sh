@@ -12,7 +12,8 @@ trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
 prefix="$tmp/prefix"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "install"; }
 for file in games/glintrow share/games/glintrow/DEFAULT1.JPG share/games/glintrow/DEFAULT2.JPG \
-    share/games/glintrow/support.html share/games/glintrow/DROP.WAV share/games/glintrow/m10.mid; do
+    share/games/glintrow/support.html share/games/glintrow/DROP.WAV share/games/glintrow/m10.mid \
+    share/games/glintrow/m10.ogg; do
   [ -f "$prefix/$file" ] || fail "$file was not installed"
 done
 chmod -R a-w "$prefix"

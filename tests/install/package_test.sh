@@ -40,7 +40,8 @@ data=/usr/share/games/glintrow
     echo /usr/share/icons/hicolor/${size}x$size/apps/$id.png
   done
   for name in DEFAULT1.JPG DEFAULT2.JPG support.html CLAP.WAV DIAMOND.WAV DROP.WAV NLEVEL.WAV \
-      m01.mid m02.mid m03.mid m04.mid m05.mid m06.mid m07.mid m08.mid m09.mid m10.mid; do
+      m01.mid m02.mid m03.mid m04.mid m05.mid m06.mid m07.mid m08.mid m09.mid m10.mid \
+      m01.ogg m02.ogg m03.ogg m04.ogg m05.ogg m06.ogg m07.ogg m08.ogg m09.ogg m10.ogg; do
     echo $data/$name
   done
   # Made by the game's own window at build time.
@@ -65,10 +66,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = glintrow ] || fail "Package: $(field Package)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 depends=$(field Depends)
-for needed in libqt6widgets6 libsdl2-mixer-2.0-0 libfluidsynth3 libjpeg62-turbo \
-    "timgm6mb-soundfont | sf2-soundfont-gm" fonts-comic-neue fonts-liberation2; do
+for needed in libqt6widgets6 libsdl2-mixer-2.0-0 libfluidsynth3 libjpeg62-turbo libvorbisfile3 \
+    fonts-comic-neue fonts-liberation2; do
   case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
+# The tunes play from their renderings; the synth's sound font serves only a player's own tunes.
+case "$(field Recommends)" in *"timgm6mb-soundfont | sf2-soundfont-gm"*) ;;
+  *) fail "Recommends lacks the sound font: $(field Recommends)" ;; esac
 # No placeholder addresses: a field with nothing true to say is left out.
 [ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage)"
 if dpkg-deb -f "$deb" | grep -i 'example\.\(org\|com\|net\)'; then fail "a placeholder address"; fi
@@ -80,6 +84,7 @@ copyright="$tmp/root/usr/share/doc/glintrow/copyright"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
   fail "the AppStream data does not give the licence"
 grep -q '^License: GPL-3+$' "$copyright" || fail "the copyright file does not give the licence"
+grep -q '^License: MIT$' "$copyright" || fail "the copyright file does not give the rendering sound font's licence"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$copyright" ||
   fail "the copyright file is not in the machine-readable format"
 if grep -il 'example\.org' "$metainfo" "$copyright"; then fail "a placeholder address"; fi

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Measures the CPU share of the game while a "Single Player" game runs at level 1
-# under a virtual X server, and while it idles at the menu.
+# under a virtual X server, and while it idles at the menu, and its memory in play.
 #   tools/measure/game_cpu.sh [game executable] [seconds]
 # Needs Xvfb and xdotool (tools for looking; not part of the game's setup).
 set -eu
@@ -35,3 +35,5 @@ xdotool key Return
 sleep 2
 before=$(ticks); sleep "$seconds"; after=$(ticks)
 echo "game running:     $(share $((after - before)) "$seconds") % of one core over ${seconds} s"
+# Memory in play: resident now and at its peak (the sound font, when a tune needs it, is most of it).
+echo "memory in play:   $(awk '/^VmRSS/ {r = $2} /^VmHWM/ {h = $2} END {printf "%.1f MB resident, %.1f MB at the peak", r / 1024, h / 1024}' "/proc/$game_pid/status")"

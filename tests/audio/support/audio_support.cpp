@@ -5,12 +5,16 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <stdexcept>
 
+#include "audio/audio_device.h"
 #include "audio/media_player.h"
 #include "audio/midi_file.h"
 #include "audio/music_synth.h"
+#include "audio/sha256.h"
+#include "audio/tune_renderer.h"
 
 namespace glintrow::test {
 
@@ -80,6 +84,22 @@ Rendering RenderOffline(const std::filesystem::path& midi, int rate, double tail
   delete_fluid_player(player);
   music.Free();
   return r;
+}
+
+std::vector<std::uint8_t> RenderToOgg(const std::vector<std::uint8_t>& midi) {
+  static std::mutex mutex;
+  static std::map<std::string, std::vector<std::uint8_t>> made;  // by the MIDI's digest
+  std::lock_guard lock(mutex);
+  const std::string digest = Sha256Hex(midi);
+  auto found = made.find(digest);
+  if (found != made.end()) return found->second;
+  MusicSynth music = LoadMusicSynth(DefaultSoundFontPath(), OutputSampleRate);
+  if (music.synth == nullptr) throw std::runtime_error(music.error);
+  TuneAudio audio = RenderTune(music.synth, midi, OutputSampleRate, 6.0);
+  music.Free();
+  std::vector<std::uint8_t> ogg = EncodeRendering(audio, digest, "test.sf2", 0.3f);
+  made.emplace(digest, ogg);
+  return ogg;
 }
 
 double Rms(const std::vector<std::int16_t>& samples, std::size_t begin, std::size_t end) {

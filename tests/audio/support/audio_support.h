@@ -45,6 +45,10 @@ struct Rendering {
 };
 Rendering RenderOffline(const std::filesystem::path& midi, int rate, double tail);
 
+// The Ogg Vorbis rendering of a MIDI file as the build makes it, through the game's
+// synth with the system's sound font (made once per tune and kept for the process).
+std::vector<std::uint8_t> RenderToOgg(const std::vector<std::uint8_t>& midi);
+
 // RMS of samples [begin, end) of a stereo rendering, in -1..1 units.
 double Rms(const std::vector<std::int16_t>& samples, std::size_t begin, std::size_t end);
 
