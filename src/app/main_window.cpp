@@ -15,7 +15,7 @@
 #include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/game_recording.h"
-#include "app/replays_dialog.h"
+#include "app/replay_viewer.h"
 #include "app/frm_how2play.h"
 #include "app/links.h"
 #include "app/frm_lose.h"
@@ -65,7 +65,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   input_ = std::make_unique<GameInput>(
       [this](GameKey key) {
         // Pads go on while a box is open; the game hears them once it is closed.
-        if (QApplication::activeModalWidget()) return;
+        if (QApplication::activeModalWidget() || viewer_->Watching()) return;
         Command([this, key] {
           if (network_ && network_->Active())
             network_->Key(key);
@@ -89,6 +89,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   wells_ = new WellsPanel(this, *sprites_, *renderer_);
   renderer_->SetScreen(wells_);
   setCentralWidget(wells_);
+  viewer_ = new ReplayViewer(*this);
   // However the check mark changes (menu, F4, Esc), the covers follow it.
   connect(menu_.Pause1, &QAction::toggled, this, [this] { UpdatePauseCovers(); });
   // The window keeps the size of its client area and the menu bar; it cannot be
@@ -149,7 +150,9 @@ void TfrmMain::ConnectCommands() {
       {menu_.About1, [this] { ShowModal(dialogs_.About()); }},
   };
   for (const auto& [action, handler] : commands)
-    connect(action, &QAction::triggered, this, [this, handler] { Command(handler); });
+    connect(action, &QAction::triggered, this, [this, action, handler] {
+      if (!viewer_->Intercept(action, [this, handler] { Command(handler); })) Command(handler);
+    });
 }
 
 bool TfrmMain::GameInPlay() const { return game_->Running() && !game_->AnyGameOver(); }
@@ -266,6 +269,7 @@ void TfrmMain::FormClose() {
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
   event->accept();
+  if (viewer_->KeyPress(event->key(), event->isAutoRepeat())) return;
   Command([this, event] { FormKeyDown(*event); });
 }
 
@@ -285,11 +289,6 @@ void TfrmMain::changeEvent(QEvent* event) {
   // held now.
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) input_->ReleaseKeyboard();
   QMainWindow::changeEvent(event);
-}
-
-void TfrmMain::Replays1Click() {
-  dialogs_.Replays().Refresh(dialogs_.Top10().Table().Rows());
-  ShowModal(dialogs_.Replays());
 }
 
 }  // namespace glintrow

@@ -34,6 +34,7 @@ namespace glintrow {
 
 class GameRecording;
 class NetworkGame;
+class ReplayViewer;
 class WellsPanel;
 
 // Qt key -> the game's key with the default bindings; nothing for keys the game
@@ -56,6 +57,8 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   // The network game's side of the window, made on first use.
   NetworkGame& Network();
   GameRecording& Recording() override { return *recording_; }
+  // Watching a kept game in the wells.
+  ReplayViewer& Viewer() { return *viewer_; }
   // Runs `work` once, just after the window's first paint has reached the screen: what
   // need not hold up the first sight of the window waits for it. Call before show().
   void AfterFirstPaint(std::function<void()> work);
@@ -165,6 +168,7 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   QFileDialog* OpenDlg = nullptr;
   QString lastSlideChosen_;  // the dialog's last chosen file, or the stored picture
   NetworkGame* network_ = nullptr;  // a child of the window
+  ReplayViewer* viewer_ = nullptr;  // a child of the window
   // The wells' pictures as SCORE.DAT names them, read at start-up.
   std::array<std::string, 2> storedBackground_;
   bool quitting_ = false;

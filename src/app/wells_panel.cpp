@@ -191,6 +191,35 @@ void WellsPanel::SetPauseCaption(const QString& text) {
 
 QString WellsPanel::PauseCaption() const { return pnPaused_[0]->Caption(); }
 
+void WellsPanel::ShowReplayCaption(const QString& text) {
+  if (!replayCaption_) {
+    // Across both wells, just under their top edge, over whatever they show.
+    replayCaption_ = new QWidget(this);
+    replayCaption_->setGeometry(100, 10, 2 * 204, 30);
+    replayCaption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QFont font = PixelFont(kComicFont, 18, true);
+    replayShadow_ = MakeLabel(replayCaption_, {}, font, Qt::black);
+    replayText_ = MakeLabel(replayCaption_, {}, font, kRed);
+    replayText_->raise();
+  }
+  SetShadowCaption(replayText_, replayShadow_, text, replayCaption_->width(), 0);
+  replayCaption_->setVisible(!text.isEmpty());
+  if (!text.isEmpty()) replayCaption_->raise();
+}
+
+QString WellsPanel::ReplayCaption() const {
+  return replayCaption_ && replayCaption_->isVisible() ? replayText_->text() : QString();
+}
+
+void WellsPanel::SetReplayBar(QWidget* bar) {
+  constexpr int kBarHeight = 26;
+  if (bar) {
+    if (bar->parentWidget() != this) bar->setParent(this);
+    bar->setGeometry(100, kClientHeight, 2 * 204, kBarHeight - 4);
+  }
+  setFixedSize(kClientWidth, kClientHeight + (bar ? kBarHeight : 0));
+}
+
 QWidget* WellsPanel::WellFrame(int p) const { return pbWindow_[p]->parentWidget(); }
 QRect WellsPanel::WellRect(int p) const { return pbWindow_[p]->geometry(); }
 const QWidget& WellsPanel::PauseCoverOf(int p) const { return *pnPaused_[p]; }

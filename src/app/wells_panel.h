@@ -44,6 +44,14 @@ class WellsPanel : public QWidget, public WellScreen {
   void SetPauseCaption(const QString& text);
   QString PauseCaption() const;
 
+  // ---- Watching a replay ----
+  // A small heading over the wells ("Replay 2x"); empty hides it.
+  void ShowReplayCaption(const QString& text);
+  QString ReplayCaption() const;
+  // A bar under the wells (the replay's slider), the panel grown to hold it; nullptr
+  // takes it away again.
+  void SetReplayBar(QWidget* bar);
+
   // ---- For what lies over the wells (a network game's names and covers) ----
   // The frame well p sits in, and the well's place in it.
   QWidget* WellFrame(int p) const;
@@ -75,6 +83,9 @@ class WellsPanel : public QWidget, public WellScreen {
   std::array<PauseCover*, PlayerCount> pnPaused_{};
   // Remaining quota per player, indexed by gem colour (lbGreen, lbRed, ... lbBrown2).
   std::array<std::array<QLabel*, ColorCount>, PlayerCount> lbQuota_{};
+  QWidget* replayCaption_ = nullptr;  // made on first use, with its two labels
+  QLabel* replayText_ = nullptr;
+  QLabel* replayShadow_ = nullptr;
   bool redrawing_ = false;
 };
 
