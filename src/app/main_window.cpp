@@ -143,6 +143,7 @@ void TfrmMain::ConnectCommands() {
       {menu_.ChangeRightWindowPicture1, [this] { ChooseSlide(1); }},
       {menu_.SettoDefault1, [this] { SettoDefault1Click(); }},
       {menu_.Controls1, [this] { Controls1Click(); }},
+      {menu_.GemSymbols1, [this] { GemSymbols1Click(); }},
       // A help page that cannot be shown (no browser, the file missing) is reported
       // with its path.
       {menu_.Content1, [this] { OpenLink(this, AppFileUrl(QStringLiteral("support.html"))); }},
@@ -179,6 +180,9 @@ void TfrmMain::InitMainWindow() {
   if (!stored.problem.empty()) ShowErrorBox(this, stored.problem);
   menu_.Sound1->setChecked(stored.sound);
   menu_.Music1->setChecked(stored.music);
+  const DisplaySettings display = settings_.ReadDisplay();
+  menu_.GemSymbols1->setChecked(display.gemSymbols);
+  ApplyGemSymbols(display.gemSymbols);
   wells_->ShowResults(false);
   game_->StartupReset();
   for (int w = 0; w < PlayerCount; ++w) {
@@ -241,6 +245,23 @@ void TfrmMain::Controls1Click() {
   // The keys work at once; a failed save is reported and they stay for this run.
   input_->SetBindings(dialogs_.Controls().Bindings());
   settings_.SaveKeys(input_->Bindings());
+}
+
+void TfrmMain::GemSymbols1Click() {
+  // The symbols show at once; a failed save is reported and they stay for this run.
+  ApplyGemSymbols(menu_.GemSymbols1->isChecked());
+  settings_.SaveGemSymbols(menu_.GemSymbols1->isChecked());
+}
+
+void TfrmMain::ApplyGemSymbols(bool on) {
+  if (sprites_->Symbols() == on) return;
+  sprites_->SetSymbols(on);
+  wells_->RefreshColorIcons();
+  // A repaint the window system asks for composes the well as it stands.
+  for (int p = 0; p < PlayerCount; ++p) {
+    wells_->WellBox(p).update();
+    wells_->NextBox(p).update();
+  }
 }
 
 // ---- Window events -----------------------------------------------------------------

@@ -140,6 +140,9 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   void Music1Click();
   void HowToPlayer1Click();
   void Controls1Click();
+  void GemSymbols1Click();
+  // The sprites with or without the symbols, and every picture that shows them.
+  void ApplyGemSymbols(bool on);
   void Replays1Click();
   void ShowModal(QDialog& dialog);
   // Background pictures: LoadSlide changes nothing unless the picture loads;

@@ -125,11 +125,18 @@ void WellsPanel::BuildSideColumn(int p, int left, int headingLeft) {
     auto* icon = new QLabel(quotaPanel);
     icon->setPixmap(QPixmap::fromImage(sprites_.ColorIcon(color)));
     icon->setGeometry(12, y, 24, 24);
+    quotaIcon_[p][color] = icon;
     QLabel* label = MakeLabel(quotaPanel, QStringLiteral("0"), counter, kLime);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(36, y, 41, 24);
     lbQuota_[p][color] = label;
   }
+}
+
+void WellsPanel::RefreshColorIcons() {
+  for (int p = 0; p < PlayerCount; ++p)
+    for (int c = 0; c < ColorCount; ++c)
+      quotaIcon_[p][c]->setPixmap(QPixmap::fromImage(sprites_.ColorIcon(c)));
 }
 
 void WellsPanel::AfterFirstPaint(std::function<void()> work) { afterFirstPaint_ = std::move(work); }

@@ -38,6 +38,9 @@ class WellsPanel : public QWidget, public WellScreen {
   void SetResult(int p, const QString& text);
   void ShowResults(bool show);
 
+  // The quota panels' gems again, after the sprites changed (the gem symbols).
+  void RefreshColorIcons();
+
   // ---- The pause ----
   void ShowPauseCovers(bool show);
   // What the covers say ("Paused", or who paused a network game).
@@ -83,6 +86,7 @@ class WellsPanel : public QWidget, public WellScreen {
   std::array<PauseCover*, PlayerCount> pnPaused_{};
   // Remaining quota per player, indexed by gem colour (lbGreen, lbRed, ... lbBrown2).
   std::array<std::array<QLabel*, ColorCount>, PlayerCount> lbQuota_{};
+  std::array<std::array<QLabel*, ColorCount>, PlayerCount> quotaIcon_{};
   QWidget* replayCaption_ = nullptr;  // made on first use, with its two labels
   QLabel* replayText_ = nullptr;
   QLabel* replayShadow_ = nullptr;
