@@ -143,7 +143,7 @@ void WellsPanel::AfterFirstPaint(std::function<void()> work) { afterFirstPaint_ 
 
 void WellsPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  TileBackdrop(painter, window()->frameGeometry().size(), sprites_.BackdropTile());
+  TileBackdrop(painter, size(), sprites_.BackdropTile());
   // The window's pixels are flushed once this paint returns; the work runs after that.
   if (afterFirstPaint_) QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
 }

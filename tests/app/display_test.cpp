@@ -4,6 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <QWindow>
+#include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "app/main_window.h"
@@ -50,9 +55,85 @@ class DisplayTest : public ::testing::Test {
     return IniFile(folder_->Settings()).ReadString("Display", key, "(missing)");
   }
 
+  std::string SettingsText() {
+    std::ifstream in(folder_->Settings());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void Press(Qt::Key key) {
+    QTest::keyClick(window->windowHandle(), key);
+    QCoreApplication::processEvents();
+  }
+  void Close() {
+    window->close();
+    QCoreApplication::processEvents();
+    window.reset();
+  }
+
   std::unique_ptr<TempGameFolder> folder_;
   std::unique_ptr<TfrmMain> window;
 };
+
+TEST_F(DisplayTest, AWindowLeftAtItsOwnSizeWritesNoDisplaySection) {
+  Open();
+  Close();
+  EXPECT_EQ(SettingsText().find("[Display]"), std::string::npos) << SettingsText();
+}
+
+TEST_F(DisplayTest, F11AndTheCommandSwitchFullScreenAndEscStillOnlyPauses) {
+  Open();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  QCoreApplication::processEvents();
+  Press(Qt::Key_F11);
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_TRUE(window->Menu().FullScreen1->isChecked());
+  // The wells stay whole and in the middle of the screen's width.
+  const QWidget& client = window->Wells();
+  EXPECT_EQ(client.size(), QSize(608, 454));
+  const QPoint at = client.mapTo(window.get(), QPoint(0, 0));
+  EXPECT_LE(std::abs(at.x() * 2 + 608 - window->width()), 1);
+  // Esc is the pause key, also in full screen: it flips the check mark, as ever.
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_TRUE(window->Menu().Pause1->isChecked());
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(window->Menu().Pause1->isChecked());
+  window->Menu().FullScreen1->trigger();
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_FALSE(window->Menu().FullScreen1->isChecked());
+  // The check mark follows the window however it changes.
+  window->showFullScreen();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->Menu().FullScreen1->isChecked());
+}
+
+TEST_F(DisplayTest, SizeAndFullScreenAreRememberedInOurOwnSection) {
+  Open();
+  const QSize design = window->size();
+  window->resize(design + QSize(200, 150));
+  QCoreApplication::processEvents();
+  Close();
+  EXPECT_EQ(Stored("Width"), std::to_string(design.width() + 200));
+  EXPECT_EQ(Stored("Height"), std::to_string(design.height() + 150));
+  EXPECT_EQ(Stored("FullScreen"), "0");
+  EXPECT_EQ(IniFile(folder_->Settings()).ReadString("Settings", "Sound", "(missing)"), "1")
+      << "the game's own keys are written as ever";
+
+  Open();
+  EXPECT_EQ(window->size(), design + QSize(200, 150));
+  window->Menu().FullScreen1->trigger();
+  Close();
+  EXPECT_EQ(Stored("FullScreen"), "1");
+  EXPECT_EQ(Stored("Width"), std::to_string(design.width() + 200)) << "the size to go back to";
+
+  Open();
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_TRUE(window->Menu().FullScreen1->isChecked());
+  window->Menu().FullScreen1->trigger();
+  EXPECT_EQ(window->size(), design + QSize(200, 150));
+}
 
 TEST_F(DisplayTest, GemSymbolsMarkTheWellsAndQuotasAndAreRemembered) {
   Open();
