@@ -77,9 +77,12 @@ WellsPanel::WellsPanel(QWidget* parent, Sprites& sprites, BoardRenderer& rendere
   for (int p = 0; p < PlayerCount; ++p) {
     auto* frame = new BevelPanel(this, QRect(100 + 204 * p, 4, 204, 445), kBtnFace);
     pbWindow_[p] = new ImageBox(frame, QRect(6, 6, WellWidth, WellHeight + 1), renderer_.Window(p), [this, p] {
-      // A paint the window system asked for shows the state as it is now; inside a
-      // redraw the image is fresh already.
-      if (redrawing_) return;
+      // A paint the window system asked for shows the frame the game drew last: the
+      // state may have moved on since without a redraw (the game that just ended no
+      // longer draws the pair that did not fit), and drawing it afresh under a label or
+      // a dialog that comes and goes would show two frames at once. Inside a redraw
+      // the image is fresh already.
+      if (redrawing_ || drawn_[p]) return;
       renderer_.ComposeWell(p);
       renderer_.DrawNextPair(p);
       pbNext_[p]->update();
@@ -152,6 +155,7 @@ void WellsPanel::RedrawWell(int p) {
   // The well is marked for repainting and reaches the screen together with its
   // preview, in one repaint.
   redrawing_ = true;
+  drawn_[p] = true;
   renderer_.RedrawWell(p);
   redrawing_ = false;
 }

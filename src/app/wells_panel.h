@@ -91,6 +91,9 @@ class WellsPanel : public QWidget, public WellScreen {
   QLabel* replayText_ = nullptr;
   QLabel* replayShadow_ = nullptr;
   bool redrawing_ = false;
+  // Each well's image is drawn by the game's redraws from the first one on; a repaint
+  // before that draws the state itself.
+  std::array<bool, PlayerCount> drawn_{};
 };
 
 }  // namespace glintrow
