@@ -260,11 +260,7 @@ void TfrmMain::ApplyGemSymbols(bool on) {
   if (sprites_->Symbols() == on) return;
   sprites_->SetSymbols(on);
   wells_->RefreshColorIcons();
-  // A repaint the window system asks for composes the well as it stands.
-  for (int p = 0; p < PlayerCount; ++p) {
-    wells_->WellBox(p).update();
-    wells_->NextBox(p).update();
-  }
+  wells_->DrawAfresh();
 }
 
 void TfrmMain::FullScreen1Click() {

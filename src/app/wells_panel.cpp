@@ -160,6 +160,15 @@ void WellsPanel::RedrawWell(int p) {
   redrawing_ = false;
 }
 
+void WellsPanel::DrawAfresh() {
+  // Drawn by the next paint, which composes the state as it stands.
+  drawn_ = {};
+  for (int p = 0; p < PlayerCount; ++p) {
+    pbWindow_[p]->update();
+    pbNext_[p]->update();
+  }
+}
+
 void WellsPanel::ShrinkCell(int p, int col, int row, int step) { renderer_.ShrinkCell(p, col, row, step); }
 
 void WellsPanel::PresentWell(int p) {

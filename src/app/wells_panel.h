@@ -40,6 +40,8 @@ class WellsPanel : public QWidget, public WellScreen {
 
   // The quota panels' gems again, after the sprites changed (the gem symbols).
   void RefreshColorIcons();
+  // The sprites changed: the wells and previews are drawn from the state again at once.
+  void DrawAfresh();
 
   // ---- The pause ----
   void ShowPauseCovers(bool show);

@@ -142,9 +142,9 @@ TEST_F(DisplayTest, GemSymbolsMarkTheWellsAndQuotasAndAreRemembered) {
   const QImage plainWell = window->Renderer().Window(0).copy();
   const QImage plain = Client();
 
+  // The wells show them at once, with no redraw from a game.
   window->Menu().GemSymbols1->trigger();
   EXPECT_TRUE(window->Menu().GemSymbols1->isChecked());
-  window->RedrawWell(0);
   QCoreApplication::processEvents();
   const QImage marked = Client();
   EXPECT_NE(marked, plain);
@@ -169,7 +169,6 @@ TEST_F(DisplayTest, GemSymbolsMarkTheWellsAndQuotasAndAreRemembered) {
 
   // Off again: exactly the plain pictures.
   window->Menu().GemSymbols1->trigger();
-  window->RedrawWell(0);
   QCoreApplication::processEvents();
   EXPECT_EQ(Client(), plain);
   EXPECT_EQ(Stored("GemSymbols"), "0");
