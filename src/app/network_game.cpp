@@ -1,6 +1,7 @@
 #include "app/network_game.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -335,7 +336,26 @@ void NetworkGame::BeginTick() {
     if (!window_.Quitting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   });
   FollowStall();
-  if (!goOn) window_.CurrentGame().EndNow();
+  if (!goOn) {
+    window_.CurrentGame().EndNow();
+    return;
+  }
+  if (session_->TakeCorrection()) {
+    // A past tick came out otherwise than guessed: the wells are drawn as the tick
+    // runs, the labels the rules show only on a change are shown again here.
+    const GameState& s = window_.CurrentGame().State();
+    for (int p = 0; p < PlayerCount; ++p) {
+      window_.Wells().ShowLevel(p, s.Level[p] + 1);
+      window_.Wells().ShowScore(p, s.Score[p]);
+      for (int color = 0; color < ColorCount; ++color) window_.Wells().ShowQuota(p, color, s.Quota[p][color]);
+    }
+  }
+  // Running ahead of the other side: this tick takes a millisecond or two longer.
+  if (const int ms = session_->PacingMs(); ms > 0 && !window_.Quitting()) {
+    QEventLoop wait;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
 }
 
 void NetworkGame::FollowStall() {

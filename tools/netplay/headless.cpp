@@ -7,9 +7,15 @@ namespace glintrow::net {
 
 void HeadlessHost::BeginTick() {
   if (beforeTick) beforeTick(tick_);
+  const auto start = std::chrono::steady_clock::now();
   if (!session_.BeginTick(*game_)) {
     game_->EndNow();
     return;
+  }
+  if (paced) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(32)) ++stalls;
+    // The side that runs ahead slows a little.
+    if (const int ms = session_.PacingMs(); ms > 0) WaitMs(ms);
   }
   if (afterInputs) afterInputs(tick_);
   ++tick_;
