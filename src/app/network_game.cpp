@@ -257,11 +257,36 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   // A pause left on from before holds both sides until it is lifted.
   if (window_.PauseChecked()) PauseToggled(true);
 
+  // The replay keeps what both sides agree on: a copy of the game that runs each
+  // tick once both players' keys for it are in, never a guess.
   const bool left = session->LocalPlayer() == 0;
-  window_.Recording().Recorder().SetNetworkPlayers(session->LocalPlayer(),
-                                                   left ? session->LocalName() : session->PeerName(),
-                                                   left ? session->PeerName() : session->LocalName());
+  replay::GameRecorder recorder(session->ConfirmedHost());
+  recorder.SetProgramVersion(GLINTROW_VERSION);
+  recorder.OnFinished([this](const replay::Replay& r) { window_.Recording().Save(r); });
+  recorder.SetNetworkPlayers(session->LocalPlayer(), left ? session->LocalName() : session->PeerName(),
+                             left ? session->PeerName() : session->LocalName());
+  Game confirmed(recorder);
+  recorder.Attach(confirmed);
+  net::PrepareGame(confirmed, session->Setup());
+  confirmed.BeginGame(session->Setup().startLevel);
+  session->FollowConfirmed(&confirmed);
+  // However the game ends, the copy's recording is handed over while the copy lives.
+  struct Unfollow {
+    net::Session& session;
+    replay::GameRecorder& recorder;
+    ~Unfollow() {
+      session.FollowConfirmed(nullptr);
+      try {
+        recorder.Finish();
+      } catch (...) {
+        // The replay is a help; the game ends all the same.
+      }
+    }
+  } unfollow{*session, recorder};
+  window_.Recording().Recorder().SkipNextGame();
   game.RunGame(session->Setup().startLevel);
+  // The game's last tick ended it: the copy comes to the same end.
+  if (confirmed.AnyGameOver()) confirmed.Step();
 
   const bool stillOurs = active_;
   active_ = false;

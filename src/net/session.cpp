@@ -83,6 +83,50 @@ class Session::QuietHost : public NullHost {
   Session& session_;
 };
 
+// Applies the keys of confirmed ticks, and draws the shared garbage seeds on a count
+// of its own, for the copy of the game that runs confirmed ticks only.
+class Session::ConfirmedKeys : public NullHost {
+ public:
+  explicit ConfirmedKeys(Session& session) : session_(session) {}
+  Game* game = nullptr;
+  std::uint32_t tick = 0;
+  std::uint64_t draws = 0;
+  void BeginTick() override {
+    if (game) session_.Apply(*game, tick, false);
+    ++tick;
+  }
+  std::uint64_t GarbageSeed() override { return SharedGarbageSeed(session_.setup_.seed, ++draws); }
+  int LowestTopScore() override { return 1 << 30; }
+
+ private:
+  Session& session_;
+};
+
+Host& Session::ConfirmedHost() {
+  if (!confirmedKeys_) confirmedKeys_ = std::make_unique<ConfirmedKeys>(*this);
+  return *confirmedKeys_;
+}
+
+void Session::FollowConfirmed(Game* game) {
+  ConfirmedHost();
+  confirmedGame_ = game;
+  confirmedKeys_->game = game;
+  StepConfirmed();
+}
+
+void Session::StepConfirmed() {
+  // A tick runs once both players' keys for it are in (ours are kept from the
+  // oldest confirmed tick on, so they are still here).
+  if (!confirmedGame_) return;
+  const std::uint32_t end = std::min(nextRemoteTick_, localEnd_);
+  while (confirmedKeys_->tick < end && confirmedKeys_->tick >= localBase_ && confirmedKeys_->tick >= remoteBase_) {
+    if (!confirmedGame_->Step()) {
+      confirmedGame_ = nullptr;  // its game is over
+      return;
+    }
+  }
+}
+
 Session::~Session() {
   CloseLink(false);
   if (enet_) enet_host_destroy(enet_);
@@ -712,10 +756,10 @@ const std::vector<Action>* Session::RemoteAt(std::uint32_t tick) const {
   return &remoteInputs_[tick - remoteBase_];
 }
 
-void Session::Apply(Game& game, std::uint32_t tick) {
+void Session::Apply(Game& game, std::uint32_t tick, bool mark) {
   static const std::vector<Action> none;
   const std::vector<Action>* remote = RemoteAt(tick);
-  if (Saved* saved = SavedAt(tick)) saved->guessed = remote == nullptr;
+  if (Saved* saved = mark ? SavedAt(tick) : nullptr) saved->guessed = remote == nullptr;
   const std::vector<Action>& local =
       tick >= localBase_ && tick < localEnd_ ? localInputs_[tick - localBase_] : none;
   const std::vector<Action>& other = remote ? *remote : none;
@@ -764,6 +808,7 @@ bool Session::EndsTheGame(std::uint32_t tick) {
 }
 
 void Session::Confirm() {
+  StepConfirmed();
   // The start of a tick is settled once the keys of every tick before it are in
   // and applied: those states alone are hashed and reported.
   const std::uint32_t upTo = std::min(nextRemoteTick_, tick_);
@@ -790,6 +835,7 @@ void Session::Prune() {
   // Kept: every tick a correction (or the test's forced rollback) may go back to.
   const std::uint32_t keep = static_cast<std::uint32_t>(std::max(config_.forcedRollbackDepth, 1));
   std::uint32_t oldest = std::min({nextRemoteTick_, tick_ - 1, confirmedTo_});
+  if (confirmedGame_) oldest = std::min(oldest, confirmedKeys_->tick);
   oldest = std::min(oldest, tick_ > keep ? tick_ - keep : 0u);
   while (!saved_.empty() && saved_.front().tick < oldest) saved_.pop_front();
   while (remoteBase_ < oldest && !remoteInputs_.empty() && remoteBase_ < nextRemoteTick_) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/types.h"
+#include "engine/host.h"
 #include "message.h"
 
 struct _ENetHost;
@@ -167,6 +168,12 @@ class Session {
   // A past tick was corrected since the last call: what the rules show only when
   // it changes (score, level, quotas) should be shown again.
   bool TakeCorrection();
+  // A copy of the game that runs confirmed ticks only, one as soon as both players'
+  // keys for it are in: what a recording of the game keeps. Make it on a host that
+  // passes its calls on to ConfirmedHost() (a recorder does), set it up as the game
+  // is, begin it, and hand it here before the first tick; nullptr lets it go.
+  Host& ConfirmedHost();
+  void FollowConfirmed(Game* game);
   // Replaces SessionConfig::confirmed (set before the game starts).
   void SetConfirmed(std::function<void(std::uint32_t tick, const GameState& state)> confirmed) {
     config_.confirmed = std::move(confirmed);
@@ -253,6 +260,8 @@ class Session {
 
   // The rollback.
   class QuietHost;
+  class ConfirmedKeys;
+  void StepConfirmed();
   struct Saved {
     std::uint32_t tick = 0;
     GameState state;             // at the start of the tick, before its keys
@@ -264,7 +273,7 @@ class Session {
   void SendInputs(bool reliable);
   Saved* SavedAt(std::uint32_t tick);
   void Save(std::uint32_t tick, const GameState& state);
-  void Apply(Game& game, std::uint32_t tick);
+  void Apply(Game& game, std::uint32_t tick, bool mark = true);
   const std::vector<Action>* RemoteAt(std::uint32_t tick) const;
   bool RunQuiet(std::uint32_t from, std::uint32_t to);
   bool Rewind(Game& game, std::uint32_t from);
@@ -294,6 +303,8 @@ class Session {
   std::uint32_t confirmedTo_ = 0;  // ticks before this one are confirmed and reported
   bool corrected_ = false;
   std::unique_ptr<QuietHost> quietHost_;
+  std::unique_ptr<ConfirmedKeys> confirmedKeys_;
+  Game* confirmedGame_ = nullptr;
   std::unique_ptr<Game> quiet_;
   GameState quietPresent_;
   std::array<std::uint64_t, 2 * MaxPrediction + 2> depths_{};

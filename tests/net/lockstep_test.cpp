@@ -13,6 +13,7 @@
 #include "engine/random.h"
 #include "netplay/loopback.h"
 #include "net/session.h"
+#include "replay/player.h"
 #include "store/kept_files.h"
 #include "support/relay.h"
 
@@ -81,6 +82,39 @@ TEST(Lockstep, TwoGamesThroughADelayingLossyRelayStayEqual) {
   for (const SideResult& side : r.side)
     for (std::uint64_t n : side.rollbackDepths) rollbacks += n;
   EXPECT_GT(rollbacks, 0u);
+}
+
+// Each side records what both agreed on, never a guess: played again, both
+// recordings come to the recorded end with every check passed, and they agree.
+TEST(Lockstep, TheRecordingsOfARolledBackGamePlayBackExactly) {
+  PairOptions options;
+  options.seed = 21;
+  options.startLevel = 6;
+  options.script = RandomKeys;
+  options.recordReplays = true;
+  options.route = [](std::uint16_t hostPort) {
+    static std::unique_ptr<testing::Relay> relay;
+    relay = std::make_unique<testing::Relay>(hostPort, testing::RelayOptions{40, 10, 0.05, 3});
+    return relay->Port();
+  };
+  const PairResult r = PlayPair(options);
+  std::uint64_t rollbacks = 0;
+  for (int side = 0; side < 2; ++side) {
+    const SideResult& s = r.side[side];
+    EXPECT_EQ(s.endText, "") << side;
+    for (std::uint64_t n : s.rollbackDepths) rollbacks += n;
+    ASSERT_TRUE(s.replay.has_value()) << side;
+    EXPECT_EQ(s.replay->ending, replay::Ending::Played) << side;
+    replay::ReplayPlayer player(*s.replay);
+    player.RunToEnd();
+    EXPECT_FALSE(player.FirstMismatch().has_value()) << side << ": " << player.FirstMismatch()->what;
+    EXPECT_TRUE(player.Verified()) << side;
+    EXPECT_EQ(player.State().Score[0], r.side[0].replay->scores[0]) << side;
+    EXPECT_EQ(player.State().Score[1], r.side[0].replay->scores[1]) << side;
+  }
+  EXPECT_GT(rollbacks, 0u);
+  EXPECT_EQ(r.side[0].replay->events, r.side[1].replay->events);
+  EXPECT_EQ(r.side[0].replay->garbageSeeds, r.side[1].replay->garbageSeeds);
 }
 
 TEST(Lockstep, DifferentStatesEndBothGamesAndWriteBothStates) {

@@ -9,6 +9,7 @@
 
 #include "headless.h"
 #include "net/state_hash.h"
+#include "replay/recorder.h"
 
 namespace glintrow::net {
 
@@ -100,6 +101,17 @@ void PlaySide(const PairOptions& options, Session& session, int side, SideResult
     if (options.script) options.script(side, tick, session);
   };
   PrepareGame(*game, session.Setup());
+  // As the window does: a copy of the game runs the confirmed ticks, recorded.
+  replay::GameRecorder recorder(session.ConfirmedHost());
+  Game confirmed(recorder);
+  if (options.recordReplays) {
+    recorder.OnFinished([&result](const replay::Replay& r) { result.replay = r; });
+    recorder.SetNetworkPlayers(side, "Left", "Right");
+    recorder.Attach(confirmed);
+    PrepareGame(confirmed, session.Setup());
+    confirmed.BeginGame(session.Setup().startLevel);
+    session.FollowConfirmed(&confirmed);
+  }
 
   session.SetConfirmed([&](std::uint32_t tick, const GameState& state) {
     if (options.recordHashes && tick > 0) result.tickHashes.push_back(HashState(state));
@@ -110,6 +122,11 @@ void PlaySide(const PairOptions& options, Session& session, int side, SideResult
   const double cpuStart = ThreadCpuSeconds();
   game->RunGame(session.Setup().startLevel);
   result.cpuSeconds = ThreadCpuSeconds() - cpuStart;
+  if (options.recordReplays) {
+    if (confirmed.AnyGameOver()) confirmed.Step();
+    session.FollowConfirmed(nullptr);
+    recorder.Finish();
+  }
   session.SetConfirmed({});
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const Traffic after = session.TrafficSoFar();

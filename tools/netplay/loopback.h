@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/game.h"
 #include "net/session.h"
+#include "replay/replay.h"
 
 namespace glintrow::net {
 
@@ -36,6 +38,8 @@ struct PairOptions {
   bool paced = false;
   // As SessionConfig::writeDump, for both sides.
   std::function<std::string(const std::string& name, const std::string& text)> writeDump;
+  // Each side records its confirmed ticks as a window does (SideResult::replay).
+  bool recordReplays = false;
   int setupTimeoutMs = 20000;
   int quietLimitMs = QuietLimitMs;
 };
@@ -56,6 +60,7 @@ struct SideResult {
   std::array<std::uint64_t, 2 * MaxPrediction + 2> rollbackDepths{};  // by depth in ticks
   std::uint64_t forcedDifferences = 0;
   std::int64_t stalls = 0;  // waits for the other side longer than a tick
+  std::optional<replay::Replay> replay;
   int levels[2] = {};
   int scores[2] = {};
   bool gameOver[2] = {};
