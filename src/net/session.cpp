@@ -850,16 +850,18 @@ void Session::Prune() {
 }
 
 void Session::UpdatePacing() {
-  // Where the other side is now: the tick it last said, plus half a round trip.
+  // Where the other side is now: the tick it ran when it last sent, plus half a
+  // round trip; against the tick this side has just begun.
   if (!peer_ || peerNow_ == 0) {
     pacingMs_ = 0;
     return;
   }
   const double tickMs = std::max(1, config_.tickMs);
   const double oneWay = static_cast<double>(peer_->roundTripTime) / 2.0 / tickMs;
-  const double ahead = static_cast<double>(tick_) - (static_cast<double>(peerNow_) + oneWay);
+  const double ahead = static_cast<double>(tick_ - 1) - (static_cast<double>(peerNow_) + oneWay);
   advantage_ += (ahead - advantage_) * 0.05;
-  pacingMs_ = advantage_ > 1.5 ? 2 : advantage_ > 0.5 ? 1 : 0;
+  // Within a tick is level enough: the slower side never waits for that.
+  pacingMs_ = advantage_ > 2 ? 2 : advantage_ > 1 ? 1 : 0;
 }
 
 bool Session::TakeCorrection() {

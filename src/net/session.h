@@ -57,8 +57,9 @@ inline constexpr int KeepAliveMs = 1000;
 inline constexpr int MaxMessagesPerSecond = 50;
 // How far ahead of the other side's last keys a game may run on guesses.
 inline constexpr int MaxPrediction = 8;
-// Keys the other side has not acknowledged go again this often while no tick sends them.
-inline constexpr int InputResendMs = 30;
+// Keys the other side has not acknowledged go again this often while no tick sends
+// them (a tick sends them every 32 ms or so).
+inline constexpr int InputResendMs = 40;
 // More input datagrams than this in one second is a flood (a tick sends one).
 inline constexpr int MaxInputsPerSecond = 250;
 

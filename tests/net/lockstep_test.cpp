@@ -15,7 +15,7 @@
 #include "net/session.h"
 #include "replay/player.h"
 #include "store/kept_files.h"
-#include "support/relay.h"
+#include "netplay/relay.h"
 
 namespace glintrow::net {
 namespace {
@@ -58,15 +58,15 @@ TEST(Lockstep, TwoGamesOverLoopbackStayEqualTickForTick) {
 }
 
 TEST(Lockstep, TwoGamesThroughADelayingLossyRelayStayEqual) {
-  testing::Relay* relay = nullptr;
-  std::unique_ptr<testing::Relay> owner;
+  Relay* relay = nullptr;
+  std::unique_ptr<Relay> owner;
   PairOptions options;
   options.seed = 5;
   options.startLevel = 4;
   options.tickLimit = 200;
   options.script = RandomKeys;
   options.route = [&](std::uint16_t hostPort) {
-    owner = std::make_unique<testing::Relay>(hostPort, testing::RelayOptions{});
+    owner = std::make_unique<Relay>(hostPort, RelayOptions{});
     relay = owner.get();
     return relay->Port();
   };
@@ -92,9 +92,9 @@ TEST(Lockstep, TheRecordingsOfARolledBackGamePlayBackExactly) {
   options.startLevel = 6;
   options.script = RandomKeys;
   options.recordReplays = true;
-  options.route = [](std::uint16_t hostPort) {
-    static std::unique_ptr<testing::Relay> relay;
-    relay = std::make_unique<testing::Relay>(hostPort, testing::RelayOptions{40, 10, 0.05, 3});
+  std::unique_ptr<Relay> relay;
+  options.route = [&](std::uint16_t hostPort) {
+    relay = std::make_unique<Relay>(hostPort, RelayOptions{40, 10, 0.05, 3});
     return relay->Port();
   };
   const PairResult r = PlayPair(options);
