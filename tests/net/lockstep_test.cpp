@@ -94,7 +94,7 @@ TEST(Lockstep, TheRecordingsOfARolledBackGamePlayBackExactly) {
   options.recordReplays = true;
   std::unique_ptr<Relay> relay;
   options.route = [&](std::uint16_t hostPort) {
-    relay = std::make_unique<Relay>(hostPort, RelayOptions{40, 10, 0.05, 3});
+    relay = std::make_unique<Relay>(hostPort, RelayOptions{40, 10, 0.03, 7});
     return relay->Port();
   };
   const PairResult r = PlayPair(options);
@@ -102,6 +102,7 @@ TEST(Lockstep, TheRecordingsOfARolledBackGamePlayBackExactly) {
   for (int side = 0; side < 2; ++side) {
     const SideResult& s = r.side[side];
     EXPECT_EQ(s.endText, "") << side;
+    EXPECT_EQ(s.setupError, "") << side;
     for (std::uint64_t n : s.rollbackDepths) rollbacks += n;
     ASSERT_TRUE(s.replay.has_value()) << side;
     EXPECT_EQ(s.replay->ending, replay::Ending::Played) << side;

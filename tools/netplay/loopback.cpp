@@ -81,7 +81,9 @@ void PlaySide(const PairOptions& options, Session& session, int side, SideResult
          std::chrono::steady_clock::now() - setupStart < std::chrono::milliseconds(options.setupTimeoutMs))
     session.Service(10);
   if (session.phase() != Phase::Ready) {
-    result.setupError = session.Ended() ? session.EndText() : "no game was agreed in time";
+    result.setupError = session.Ended() ? session.EndText()
+                                        : "no game was agreed in time (phase " +
+                                              std::to_string(static_cast<int>(session.phase())) + ")";
     session.Cancel();
     return;
   }
