@@ -205,9 +205,10 @@ void MediaPlayer::Preload(std::vector<std::string> tunes) {
 }
 
 MediaPlayer::~MediaPlayer() {
-  // Unhooking takes the audio lock, so once it returns the hook never runs again.
-  if (impl_->hooked && impl_->device.IsOpen() && !impl_->device.IsResting())
-    Mix_HookMusic(nullptr, nullptr);
+  // Unhooking takes the audio lock, so once it returns the hook never runs again. A resting
+  // or failed output must be unhooked too: the mixer keeps the hook across a close, and the
+  // next output opened in this process (another window's) would call it.
+  if (impl_->hooked) Mix_HookMusic(nullptr, nullptr);
   if (impl_->loading.valid()) impl_->synth = impl_->loading.get();
   if (impl_->player != nullptr) delete_fluid_player(impl_->player);
   impl_->rendered.reset();

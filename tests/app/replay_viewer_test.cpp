@@ -76,9 +76,7 @@ class PlayedGameEnvironment : public ::testing::Environment {
   void SetUp() override {
     App().setQuitOnLastWindowClosed(false);
     folder_ = std::make_unique<TempGameFolder>();
-    // Kept to the end of the program: a window's sound outlives it briefly.
-    window_ = std::make_unique<QuietWindow>();
-    QuietWindow* window = window_.get();
+    auto window = std::make_unique<QuietWindow>();
     window->show();
     window->CurrentGame().Rng().Seed(7);
     window->keysInClears = true;
@@ -94,9 +92,9 @@ class PlayedGameEnvironment : public ::testing::Environment {
     const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_S, Qt::Key_Down, Qt::Key_W,
                             Qt::Key_Down, Qt::Key_D, Qt::Key_Down, Qt::Key_Up};
     for (int i = 0; i < 2000; ++i)
-      After(&scope, 50 + 10 * i, [w = window, key = keys[i % 8]] { QTest::keyClick(w, key); });
+      After(&scope, 50 + 10 * i, [w = window.get(), key = keys[i % 8]] { QTest::keyClick(w, key); });
     // Bounded: a game that never ends is stopped, and the check below says so.
-    After(&scope, 60000, [w = window] { w->Menu().Stop1->trigger(); });
+    After(&scope, 60000, [w = window.get()] { w->Menu().Stop1->trigger(); });
     window->Menu().Start1->trigger();
     played = std::make_unique<PlayedGame>();
     for (int p = 0; p < PlayerCount; ++p) {
@@ -108,13 +106,11 @@ class PlayedGameEnvironment : public ::testing::Environment {
     played->keysSentInClears = window->keysSentInClears;
     const auto kept = replay::ReplayFolder(GameRecording::Folder()).List(replay::ReplayFolder::TopRows{});
     if (kept.size() == 1 && kept[0].replay) played->replay = *kept[0].replay;
-    window->hide();
     std::printf("the recorded game: %lld ticks in %u ms, %d keys sent in clear animations\n",
                 static_cast<long long>(played->replay.ticks), played->replay.durationMs, played->keysSentInClears);
   }
   void TearDown() override {
     played.reset();
-    window_.reset();
     folder_.reset();
   }
 
@@ -122,7 +118,6 @@ class PlayedGameEnvironment : public ::testing::Environment {
 
  private:
   std::unique_ptr<TempGameFolder> folder_;
-  std::unique_ptr<QuietWindow> window_;
 };
 
 std::unique_ptr<PlayedGame> PlayedGameEnvironment::played;

@@ -3,6 +3,8 @@
 // checked twice: with the tune synthesized live and with the tune played from its rendering.
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,6 +295,23 @@ TEST_P(MediaPlayerTest, NotifiesOnceWhenAPlayRequestIsCutShort) {
 
 INSTANTIATE_TEST_SUITE_P(Both, MediaPlayerTest, testing::Values(Playing::kLive, Playing::kRendered),
                          [](const auto& info) { return info.param == Playing::kLive ? "Live" : "Rendered"; });
+
+// The music hook is the player's: once the player is gone no output may call it, whether the
+// output was playing, resting or had failed to wake. A hook left behind would run in the
+// next window's output and lock a mutex that no longer exists.
+TEST(MediaPlayerSetup, NoHookOutlivesThePlayer) {
+  for (bool rest : {false, true}) {
+    SCOPED_TRACE(rest ? "resting" : "playing");
+    AudioDevice device;
+    ASSERT_TRUE(device.IsOpen());
+    {
+      MediaPlayer player(device);
+      EXPECT_NE(Mix_GetMusicHookData(), nullptr);
+      if (rest) device.Rest();
+    }
+    EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
+  }
+}
 
 // A tune of its own in a folder of its own: no rendering beside it.
 std::string LoneTune(const test::TempDir& dir, const std::vector<std::uint8_t>& midi) {
