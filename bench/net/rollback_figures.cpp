@@ -58,7 +58,13 @@ class LocalHost : public NullHost {
     NullHost::WaitMs(ms);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
+  // The same kind of keys as the network games get: clears and drops take their
+  // time on the screen, so a fair pace to match has them too.
   void BeginTick() override {
+    for (int side = 0; side < 2; ++side) {
+      net::Action a;
+      if (KeyAt(side, static_cast<std::uint32_t>(ticks), 1, a)) game->Act(side, a);
+    }
     if (++ticks > limit) game->EndNow();
   }
   int LowestTopScore() override { return 1 << 30; }
@@ -168,7 +174,7 @@ void Run(const Link& link, double seconds, double localRate) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::max(5.0, std::atof(argv[1])) : 60.0;
-  const double localRate = LocalTicksPerSecond(std::min(seconds, 10.0));
+  const double localRate = LocalTicksPerSecond(std::min(seconds, 30.0));
   if (argc > 4) {
     Run({std::atoi(argv[2]), std::atof(argv[3]), std::atoi(argv[4])}, seconds, localRate);
     return 0;
