@@ -11,15 +11,15 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/types.h"
 #include "engine/host.h"
+#include "engine/types.h"
 #include "message.h"
 
 struct _ENetHost;
