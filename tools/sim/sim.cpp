@@ -544,6 +544,9 @@ RunSummary RunNet(const Options& options, std::ostream& out) {
     pair.tickLimit = options.tickLimit;
     if (options.check) pair.check = [](int, Game& game) { return CheckState(game); };
     pair.recordHashes = options.check || options.rollbackDepth > 0;
+    // Keys apply at once, as on any near link: chosen from a round trip timed on a
+    // busy machine, the delay could differ from run to run, and so would the game.
+    pair.fixedInputDelay = 0;
     pair.forcedRollbackDepth = options.rollbackDepth;
     const net::PairResult r = net::PlayPair(pair);
     // Against the same game with no forced rollbacks, confirmed tick by tick.
