@@ -1,6 +1,7 @@
 // Makes the help page from its template: every <!--gem KIND [COLOUR]--> becomes a picture of
 // that gem, drawn by the game's own sprite code and built into the page, so the page shows
-// exactly what the wells show and stays one file.
+// exactly what the wells show and stays one file. <!--gem KIND COLOUR symbol--> shows the gem
+// with its colour's symbol, as Options/Gem Symbols draws it.
 //
 //   glintrow_make_help template.html support.html
 #include <QBuffer>
@@ -63,12 +64,14 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const glintrow::Sprites sprites;
+  glintrow::Sprites symbolSprites;
+  symbolSprites.SetSymbols(true);
 
   QFile in(QString::fromLocal8Bit(argv[1]));
   if (!in.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("cannot read ") + in.fileName());
   QString page = QString::fromUtf8(in.readAll());
 
-  static const QRegularExpression kMark(QStringLiteral("<!--gem ([a-z-]+)(?: ([a-z]+))?-->"));
+  static const QRegularExpression kMark(QStringLiteral("<!--gem ([a-z-]+)(?: ([a-z]+))?( symbol)?-->"));
   QString out;
   qsizetype from = 0;
   for (auto it = kMark.globalMatch(page); it.hasNext();) {
@@ -82,10 +85,12 @@ int main(int argc, char** argv) {
       for (int c = 0; c < glintrow::ColorCount; ++c)
         if (m.captured(2) == QLatin1String(kColours[c])) colour = c;
     }
-    const QImage* sprite = kind && colour >= 0 ? sprites.Choose(kind->kind, colour, 0) : nullptr;
+    const glintrow::Sprites& set = m.hasCaptured(3) ? symbolSprites : sprites;
+    const QImage* sprite = kind && colour >= 0 ? set.Choose(kind->kind, colour, 0) : nullptr;
     if (!sprite) return Fail(QStringLiteral("unknown gem: ") + m.captured(0));
     QString alt = QString::fromLatin1(kind->alt);
     if (m.hasCaptured(2)) alt = m.captured(2) + QLatin1Char(' ') + alt;
+    if (m.hasCaptured(3)) alt += QStringLiteral(" with its symbol");
     out += page.mid(from, m.capturedStart() - from);
     out += ImageTag(*sprite, alt);
     from = m.capturedEnd();

@@ -46,6 +46,10 @@ void MainMenu::Build(QMainWindow& window) {
   SettoDefault1 = AddItem(Options1, QStringLiteral("Change to Default Pictures"));
   Options1->addSeparator();
   Controls1 = AddItem(Options1, QStringLiteral("Controls..."));
+  Options1->addSeparator();
+  GemSymbols1 = AddItem(Options1, QStringLiteral("Gem Symbols"), {}, true, false);
+  FullScreen1 = AddItem(Options1, QStringLiteral("Full Screen"), Qt::Key_F11, true, false);
+  FullScreen1->setAutoRepeat(false);
 
   Help1 = bar->addMenu(QStringLiteral("Help"));
   Content1 = AddItem(Help1, QStringLiteral("Content"));

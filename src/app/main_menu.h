@@ -29,6 +29,8 @@ struct MainMenu {
   QAction* ChangeRightWindowPicture1 = nullptr;
   QAction* SettoDefault1 = nullptr;
   QAction* Controls1 = nullptr;
+  QAction* GemSymbols1 = nullptr;
+  QAction* FullScreen1 = nullptr;
   QAction* Content1 = nullptr;
   QAction* HowToPlayer1 = nullptr;
   QAction* About1 = nullptr;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <utility>
 
 #include "app/frm_about.h"
@@ -24,6 +25,7 @@
 #include "app/frm_start_game.h"
 #include "app/frm_top10.h"
 #include "app/wells_panel.h"
+#include "app/wells_stage.h"
 #include "app/frm_win.h"
 
 namespace glintrow {
@@ -48,7 +50,7 @@ void TfrmMain::Command(Handler&& handler) {
 TfrmMain::TfrmMain(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       sprites_(std::make_unique<Sprites>()),
       dialogs_(this, *sprites_),
       clock_([this] { return quitting_; }, [this] { input_->PollPadsInWait(); }) {
@@ -88,13 +90,12 @@ TfrmMain::TfrmMain(QWidget* parent)
   ConnectCommands();
   wells_ = new WellsPanel(this, *sprites_, *renderer_);
   renderer_->SetScreen(wells_);
-  setCentralWidget(wells_);
+  setCentralWidget(new WellsStage(this, *wells_, sprites_->BackdropTile()));
   viewer_ = new ReplayViewer(*this);
   // However the check mark changes (menu, F4, Esc), the covers follow it.
   connect(menu_.Pause1, &QAction::toggled, this, [this] { UpdatePauseCovers(); });
-  // The window keeps the size of its client area and the menu bar; it cannot be
-  // resized or maximised.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The window opens at the size of its client area and the menu bar and can be made
+  // larger (the wells stay in the middle), maximised or full screen, but never smaller.
 
   FormCreate();
   input_->SetBindings(settings_.ReadKeys());
@@ -143,6 +144,8 @@ void TfrmMain::ConnectCommands() {
       {menu_.ChangeRightWindowPicture1, [this] { ChooseSlide(1); }},
       {menu_.SettoDefault1, [this] { SettoDefault1Click(); }},
       {menu_.Controls1, [this] { Controls1Click(); }},
+      {menu_.GemSymbols1, [this] { GemSymbols1Click(); }},
+      {menu_.FullScreen1, [this] { FullScreen1Click(); }},
       // A help page that cannot be shown (no browser, the file missing) is reported
       // with its path.
       {menu_.Content1, [this] { OpenLink(this, AppFileUrl(QStringLiteral("support.html"))); }},
@@ -179,6 +182,9 @@ void TfrmMain::InitMainWindow() {
   if (!stored.problem.empty()) ShowErrorBox(this, stored.problem);
   menu_.Sound1->setChecked(stored.sound);
   menu_.Music1->setChecked(stored.music);
+  display_ = settings_.ReadDisplay();
+  menu_.GemSymbols1->setChecked(display_.gemSymbols);
+  ApplyGemSymbols(display_.gemSymbols);
   wells_->ShowResults(false);
   game_->StartupReset();
   for (int w = 0; w < PlayerCount; ++w) {
@@ -191,6 +197,7 @@ void TfrmMain::InitMainWindow() {
 void TfrmMain::showEvent(QShowEvent* event) {
   if (!centred_ && !event->spontaneous()) {
     centred_ = true;
+    RestorePlacement();
     CentreOnScreen(this);
   }
   QMainWindow::showEvent(event);
@@ -243,10 +250,72 @@ void TfrmMain::Controls1Click() {
   settings_.SaveKeys(input_->Bindings());
 }
 
+void TfrmMain::GemSymbols1Click() {
+  // The symbols show at once; a failed save is reported and they stay for this run.
+  ApplyGemSymbols(menu_.GemSymbols1->isChecked());
+  settings_.SaveGemSymbols(menu_.GemSymbols1->isChecked());
+}
+
+void TfrmMain::ApplyGemSymbols(bool on) {
+  if (sprites_->Symbols() == on) return;
+  sprites_->SetSymbols(on);
+  wells_->RefreshColorIcons();
+  // A repaint the window system asks for composes the well as it stands.
+  for (int p = 0; p < PlayerCount; ++p) {
+    wells_->WellBox(p).update();
+    wells_->NextBox(p).update();
+  }
+}
+
+void TfrmMain::FullScreen1Click() {
+  // The menu has flipped the check mark; the window's state sets it again below.
+  const bool leaving = isFullScreen();
+  setWindowState(windowState() ^ Qt::WindowFullScreen);
+  // Not every window system gives back the size the window had before.
+  if (leaving && !isMaximized() && normalSize_.isValid()) resize(normalSize_);
+  menu_.FullScreen1->setChecked(isFullScreen());
+}
+
+DisplaySettings TfrmMain::Placement() const {
+  DisplaySettings d = display_;
+  d.fullScreen = windowState() & Qt::WindowFullScreen;
+  d.maximized = windowState() & Qt::WindowMaximized;
+  // The size it goes back to from maximised or full screen; none while it has the
+  // design's own size.
+  const QSize size = normalSize_.isValid() ? normalSize_ : this->size();
+  const bool designSize = size == sizeHint().expandedTo(minimumSizeHint());
+  d.width = designSize ? 0 : size.width();
+  d.height = designSize ? 0 : size.height();
+  return d;
+}
+
+void TfrmMain::RestorePlacement() {
+  if (display_.width > 0 && display_.height > 0)
+    resize(QSize(display_.width, display_.height).expandedTo(minimumSizeHint()));
+  normalSize_ = size();
+  Qt::WindowStates state = windowState();
+  if (display_.maximized) state |= Qt::WindowMaximized;
+  if (display_.fullScreen) state |= Qt::WindowFullScreen;
+  if (state != windowState()) setWindowState(state);
+  menu_.FullScreen1->setChecked(isFullScreen());
+}
+
+void TfrmMain::SavePlacement() {
+  const DisplaySettings now = Placement();
+  // Nothing is written while the window is as the file has it: a player who never
+  // resizes it never gets the section.
+  if (now.width == display_.width && now.height == display_.height &&
+      now.maximized == display_.maximized && now.fullScreen == display_.fullScreen)
+    return;
+  settings_.SaveWindowPlacement(now);
+  display_ = now;
+}
+
 // ---- Window events -----------------------------------------------------------------
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   RunGuarded(this, [this] { FormClose(); });
+  RunGuarded(this, [this] { SavePlacement(); });
   // From here on every wait returns at once, so a game running inside Start ends
   // at its next check and the program can end.
   quitting_ = true;
@@ -265,6 +334,12 @@ void TfrmMain::FormClose() {
   // it and the window still closes.
   settings_.SaveSoundMusic(menu_.Sound1->isChecked(), menu_.Music1->isChecked());
   sound_->MediaPlayer1().Close();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized)))
+    normalSize_ = event->size();
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
@@ -288,6 +363,8 @@ void TfrmMain::changeEvent(QEvent* event) {
   // A box or another window took the keyboard: no release will come for the keys
   // held now.
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) input_->ReleaseKeyboard();
+  // The check mark follows the window, however it entered or left full screen.
+  if (event->type() == QEvent::WindowStateChange) menu_.FullScreen1->setChecked(isFullScreen());
   QMainWindow::changeEvent(event);
 }
 

@@ -120,6 +120,7 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   void keyReleaseEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ConnectCommands();
@@ -140,6 +141,14 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   void Music1Click();
   void HowToPlayer1Click();
   void Controls1Click();
+  void GemSymbols1Click();
+  void FullScreen1Click();
+  // The window's size and state as SCORE.DAT's Display section keeps them.
+  DisplaySettings Placement() const;
+  void RestorePlacement();
+  void SavePlacement();
+  // The sprites with or without the symbols, and every picture that shows them.
+  void ApplyGemSymbols(bool on);
   void Replays1Click();
   void ShowModal(QDialog& dialog);
   // Background pictures: LoadSlide changes nothing unless the picture loads;
@@ -161,7 +170,7 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   // Watches the whole application's events; goes before the window's widgets do.
   std::unique_ptr<WindowKeyboard> keyboard_;
   MainMenu menu_;
-  WellsPanel* wells_ = nullptr;  // the central widget
+  WellsPanel* wells_ = nullptr;  // in the middle of the central widget
   WindowDialogs dialogs_;
   WindowSettings settings_;
   GameClock clock_;
@@ -173,6 +182,10 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   std::array<std::string, 2> storedBackground_;
   bool quitting_ = false;
   bool centred_ = false;
+  // The Display section as read at start-up or last written.
+  DisplaySettings display_;
+  // The size the window has when neither maximised nor full screen.
+  QSize normalSize_;
 };
 
 }  // namespace glintrow

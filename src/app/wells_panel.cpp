@@ -77,9 +77,12 @@ WellsPanel::WellsPanel(QWidget* parent, Sprites& sprites, BoardRenderer& rendere
   for (int p = 0; p < PlayerCount; ++p) {
     auto* frame = new BevelPanel(this, QRect(100 + 204 * p, 4, 204, 445), kBtnFace);
     pbWindow_[p] = new ImageBox(frame, QRect(6, 6, WellWidth, WellHeight + 1), renderer_.Window(p), [this, p] {
-      // A paint the window system asked for shows the state as it is now; inside a
-      // redraw the image is fresh already.
-      if (redrawing_) return;
+      // A paint the window system asked for shows the frame the game drew last: the
+      // state may have moved on since without a redraw (the game that just ended no
+      // longer draws the pair that did not fit), and drawing it afresh under a label or
+      // a dialog that comes and goes would show two frames at once. Inside a redraw
+      // the image is fresh already.
+      if (redrawing_ || drawn_[p]) return;
       renderer_.ComposeWell(p);
       renderer_.DrawNextPair(p);
       pbNext_[p]->update();
@@ -125,6 +128,7 @@ void WellsPanel::BuildSideColumn(int p, int left, int headingLeft) {
     auto* icon = new QLabel(quotaPanel);
     icon->setPixmap(QPixmap::fromImage(sprites_.ColorIcon(color)));
     icon->setGeometry(12, y, 24, 24);
+    quotaIcon_[p][color] = icon;
     QLabel* label = MakeLabel(quotaPanel, QStringLiteral("0"), counter, kLime);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(36, y, 41, 24);
@@ -132,11 +136,17 @@ void WellsPanel::BuildSideColumn(int p, int left, int headingLeft) {
   }
 }
 
+void WellsPanel::RefreshColorIcons() {
+  for (int p = 0; p < PlayerCount; ++p)
+    for (int c = 0; c < ColorCount; ++c)
+      quotaIcon_[p][c]->setPixmap(QPixmap::fromImage(sprites_.ColorIcon(c)));
+}
+
 void WellsPanel::AfterFirstPaint(std::function<void()> work) { afterFirstPaint_ = std::move(work); }
 
 void WellsPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  TileBackdrop(painter, window()->frameGeometry().size(), sprites_.BackdropTile());
+  TileBackdrop(painter, size(), sprites_.BackdropTile());
   // The window's pixels are flushed once this paint returns; the work runs after that.
   if (afterFirstPaint_) QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
 }
@@ -145,6 +155,7 @@ void WellsPanel::RedrawWell(int p) {
   // The well is marked for repainting and reaches the screen together with its
   // preview, in one repaint.
   redrawing_ = true;
+  drawn_[p] = true;
   renderer_.RedrawWell(p);
   redrawing_ = false;
 }

@@ -38,6 +38,9 @@ class WellsPanel : public QWidget, public WellScreen {
   void SetResult(int p, const QString& text);
   void ShowResults(bool show);
 
+  // The quota panels' gems again, after the sprites changed (the gem symbols).
+  void RefreshColorIcons();
+
   // ---- The pause ----
   void ShowPauseCovers(bool show);
   // What the covers say ("Paused", or who paused a network game).
@@ -83,10 +86,14 @@ class WellsPanel : public QWidget, public WellScreen {
   std::array<PauseCover*, PlayerCount> pnPaused_{};
   // Remaining quota per player, indexed by gem colour (lbGreen, lbRed, ... lbBrown2).
   std::array<std::array<QLabel*, ColorCount>, PlayerCount> lbQuota_{};
+  std::array<std::array<QLabel*, ColorCount>, PlayerCount> quotaIcon_{};
   QWidget* replayCaption_ = nullptr;  // made on first use, with its two labels
   QLabel* replayText_ = nullptr;
   QLabel* replayShadow_ = nullptr;
   bool redrawing_ = false;
+  // Each well's image is drawn by the game's redraws from the first one on; a repaint
+  // before that draws the state itself.
+  std::array<bool, PlayerCount> drawn_{};
 };
 
 }  // namespace glintrow

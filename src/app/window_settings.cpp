@@ -25,4 +25,14 @@ void WindowSettings::SaveKeys(const KeyBindings& keys) {
   saved_ = keys;
 }
 
+DisplaySettings WindowSettings::ReadDisplay() const { return ReadDisplaySettings(SettingsPath()); }
+
+void WindowSettings::SaveGemSymbols(bool on) const {
+  if (ReadyToSave(SettingsPath())) WriteGemSymbols(SettingsPath(), on);
+}
+
+void WindowSettings::SaveWindowPlacement(const DisplaySettings& display) const {
+  if (ReadyToSave(SettingsPath())) WriteWindowPlacement(SettingsPath(), display);
+}
+
 }  // namespace glintrow

@@ -19,6 +19,9 @@ class WindowSettings {
   void SaveSoundMusic(bool sound, bool music) const;
   void SaveBackground(int p, const std::string& name) const;
   void SaveKeys(const KeyBindings& keys);
+  DisplaySettings ReadDisplay() const;
+  void SaveGemSymbols(bool on) const;
+  void SaveWindowPlacement(const DisplaySettings& display) const;
 
  private:
   // The keys as this copy read or last saved them.

@@ -133,6 +133,60 @@ void Twinkle(QPainter& p, QPointF c, double arm, double alpha) {
   p.drawPath(star);
 }
 
+double LinearLuminance(const QColor& c) {
+  auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+// The colour-blind symbols: one shape per gem colour, telling the colours apart by shape alone.
+// White on the dark bodies and near-black on the light ones (whichever contrasts more), rimmed
+// in the other. Centred at c, about 2r across.
+void GemSymbol(QPainter& p, int color, QPointF c, double r) {
+  QPainterPath shape;
+  switch (color) {
+    case gcGreen:  // a disc
+      shape.addEllipse(c, r * 0.72, r * 0.72);
+      break;
+    case gcRed:  // a triangle, point up
+      shape.moveTo(c.x(), c.y() - r);
+      shape.lineTo(c.x() + r * 0.95, c.y() + r * 0.7);
+      shape.lineTo(c.x() - r * 0.95, c.y() + r * 0.7);
+      shape.closeSubpath();
+      break;
+    case gcBlue:  // a square
+      shape.addRect(QRectF(c.x() - r * 0.82, c.y() - r * 0.82, r * 1.64, r * 1.64));
+      break;
+    case gcPink: {  // a plus
+      const double w = r * 0.36;
+      shape.addRect(QRectF(c.x() - w, c.y() - r, 2 * w, 2 * r));
+      shape.addRect(QRectF(c.x() - r, c.y() - w, 2 * r, 2 * w));
+      shape.setFillRule(Qt::WindingFill);
+      shape = shape.simplified();
+      break;
+    }
+    case gcYellow:  // a five-pointed star
+      for (int i = 0; i < 10; ++i) {
+        const double a = (i * 36.0 - 90) * std::numbers::pi / 180;
+        const double rr = i % 2 ? r * 0.45 : r * 1.05;
+        const QPointF q = c + QPointF(std::cos(a), std::sin(a)) * rr;
+        if (i == 0) shape.moveTo(q); else shape.lineTo(q);
+      }
+      shape.closeSubpath();
+      break;
+    default: {  // orange: a ring, hollow in the middle
+      shape.addEllipse(c, r * 0.98, r * 0.98);
+      shape.addEllipse(c, r * 0.36, r * 0.36);
+      break;
+    }
+  }
+  const bool light = SymbolInk(color) != QColor(Qt::white);
+  QPen rim(light ? QColor(255, 255, 255, 200) : kOutline, light ? 0.7 : 1.0);
+  rim.setJoinStyle(Qt::RoundJoin);
+  p.setPen(rim);
+  p.setBrush(SymbolInk(color));
+  p.drawPath(shape);
+}
+
 // The plain gem: an octagonal step cut with a flat table, eight bevels and a glint. Painted in
 // sprite units (0 .. 24), for the sprites and for the game's icon.
 auto JewelPainter(const Palette& pal) {
@@ -182,10 +236,16 @@ auto JewelPainter(const Palette& pal) {
   };
 }
 
-QImage Jewel(const Palette& pal) { return Render(JewelPainter(pal)); }
+// symbol < 0: none.
+QImage Jewel(const Palette& pal, int symbol = -1) {
+  return Render([&](QPainter& p) {
+    JewelPainter(pal)(p);
+    if (symbol >= 0) GemSymbol(p, symbol, QPointF(12.4, 12.4), 5.4);
+  });
+}
 
 // The wheel: a shaded ring of the colour around a two-tone swirl that turns a quarter per frame.
-QImage Wheel(const Palette& pal, int frame) {
+QImage Wheel(const Palette& pal, int frame, int symbol = -1) {
   return Render([&](QPainter& p) {
     const QPointF c(12, 12);
     const double rOut = 11.3, rIn = 6.9;
@@ -243,6 +303,8 @@ QImage Wheel(const Palette& pal, int frame) {
     p.drawEllipse(c, rOut, rOut);
     p.setPen(QPen(kOutline, 0.9));
     p.drawEllipse(c, rIn, rIn);
+    // Upright whatever the frame, so it reads at a glance while the hub turns.
+    if (symbol >= 0) GemSymbol(p, symbol, c, 4.6);
   });
 }
 
@@ -293,7 +355,7 @@ QImage Diamond(int frame) {
 }
 
 // The drip: a glossy drop with a highlight and a rim of reflected light.
-QImage Drop(const Palette& pal) {
+QImage Drop(const Palette& pal, int symbol = -1) {
   return Render([&](QPainter& p) {
     const QPointF c(12, 15.2);
     const double r = 7.9;
@@ -328,6 +390,7 @@ QImage Drop(const Palette& pal) {
     p.setPen(OutlinePen(1.15));
     p.setBrush(Qt::NoBrush);
     p.drawPath(drop);
+    if (symbol >= 0) GemSymbol(p, symbol, QPointF(12.6, 15.6), 4.6);
   });
 }
 
@@ -405,6 +468,13 @@ QImage Ice(int ways, int frame) {
 
 }  // namespace
 
+QColor SymbolInk(int color) {
+  const double body = LinearLuminance(kGemColors[color].base);
+  const double onWhite = 1.05 / (body + 0.05);
+  const double onDark = (body + 0.05) / (LinearLuminance(kOutline) + 0.05);
+  return onWhite >= onDark ? QColor(Qt::white) : kOutline;
+}
+
 std::vector<QImage> DrawSpriteSheet() {
   std::vector<QImage> sheet(SpriteSheetCount);
   for (int c = 0; c < ColorCount; ++c) {
@@ -418,6 +488,17 @@ std::vector<QImage> DrawSpriteSheet() {
     sheet[SheetIceVert + f] = Ice(kIceDown, f);
     sheet[SheetIceHorz + f] = Ice(kIceSideways, f);
     sheet[SheetIceAll + f] = Ice(kIceDown | kIceSideways, f);
+  }
+  return sheet;
+}
+
+std::vector<QImage> DrawSymbolSheet() {
+  std::vector<QImage> sheet(SymbolSheetCount);
+  for (int c = 0; c < ColorCount; ++c) {
+    sheet[SheetBlocks + c] = Jewel(kGemColors[c], c);
+    sheet[SheetDrips + c] = Drop(kGemColors[c], c);
+    for (int f = 0; f < AnimationFrames; ++f)
+      sheet[SheetWheels + c * AnimationFrames + f] = Wheel(kGemColors[c], f, c);
   }
   return sheet;
 }

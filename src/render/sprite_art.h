@@ -19,9 +19,18 @@ inline constexpr int SheetIceVert = SheetDiamond + AnimationFrames;      // 4
 inline constexpr int SheetIceHorz = SheetIceVert + AnimationFrames;      // 4
 inline constexpr int SheetIceAll = SheetIceHorz + AnimationFrames;       // 4
 inline constexpr int SpriteSheetCount = SheetIceAll + AnimationFrames;
+// The coloured sets come first, so the symbol sheet is the sheet's head.
+inline constexpr int SymbolSheetCount = SheetDiamond;
 
 // Every sprite in sheet order, QImage::Format_ARGB32_Premultiplied, alpha 0 or 255.
 std::vector<QImage> DrawSpriteSheet();
+
+// The coloured sprites (plain gems, drips, wheels) in sheet order, each with its colour's
+// symbol drawn on it, for players who cannot tell the colours apart.
+std::vector<QImage> DrawSymbolSheet();
+// The colour a symbol is filled with on gems of this colour: white or the dark outline colour,
+// whichever stands out more from the gem's body.
+QColor SymbolInk(int color);
 
 // The game's icon, size x size pixels with soft edges: a pair of plain gems. Drawn for the window
 // and, at build time, for the desktop's menus.

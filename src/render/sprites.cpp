@@ -14,6 +14,8 @@ extern const unsigned char kBackdropJpeg[];
 extern const std::size_t kBackdropJpegSize;
 extern const unsigned char kSpriteSheet[];
 extern const std::size_t kSpriteSheetSize;
+extern const unsigned char kSymbolSheet[];
+extern const std::size_t kSymbolSheetSize;
 }  // namespace glintrow
 
 namespace glintrow {
@@ -42,12 +44,7 @@ Sprites::Sprites() {
     return QImage(kSpriteSheet + index * kBytes, CellSize, CellSize, CellSize * 4,
                   QImage::Format_ARGB32_Premultiplied);
   };
-  for (int c = 0; c < ColorCount; ++c) {
-    ImageListBlocks.images.push_back(sprite(SheetBlocks + c));
-    ImageListDrip.images.push_back(sprite(SheetDrips + c));
-    for (int f = 0; f < AnimationFrames; ++f)
-      ImageListWheel[c].images.push_back(sprite(SheetWheels + c * AnimationFrames + f));
-  }
+  PointAtSheet(kSpriteSheet);
   for (int f = 0; f < AnimationFrames; ++f) {
     ImageListDiamond.images.push_back(sprite(SheetDiamond + f));
     ImageListIceVert.images.push_back(sprite(SheetIceVert + f));
@@ -55,6 +52,23 @@ Sprites::Sprites() {
     ImageListIceAll.images.push_back(sprite(SheetIceAll + f));
   }
   backdropTile_ = Backdrop();
+}
+
+void Sprites::PointAtSheet(const unsigned char* colouredSets) {
+  constexpr std::size_t kBytes = CellSize * CellSize * 4;
+  auto sprite = [colouredSets](int index) {
+    return QImage(colouredSets + index * kBytes, CellSize, CellSize, CellSize * 4,
+                  QImage::Format_ARGB32_Premultiplied);
+  };
+  ImageListBlocks.images.clear();
+  ImageListDrip.images.clear();
+  for (int c = 0; c < ColorCount; ++c) {
+    ImageListBlocks.images.push_back(sprite(SheetBlocks + c));
+    ImageListDrip.images.push_back(sprite(SheetDrips + c));
+    ImageListWheel[c].images.clear();
+    for (int f = 0; f < AnimationFrames; ++f)
+      ImageListWheel[c].images.push_back(sprite(SheetWheels + c * AnimationFrames + f));
+  }
   for (int c = 0; c < ColorCount; ++c) {
     QImage icon(CellSize, CellSize, QImage::Format_RGB32);
     icon.fill(Qt::black);
@@ -63,6 +77,13 @@ Sprites::Sprites() {
     painter.end();
     colorIcons_[c] = icon;
   }
+}
+
+void Sprites::SetSymbols(bool on) {
+  if (on == symbols_) return;
+  assert(kSymbolSheetSize == CellSize * CellSize * 4 * SymbolSheetCount);
+  symbols_ = on;
+  PointAtSheet(on ? kSymbolSheet : kSpriteSheet);
 }
 
 const QImage* Sprites::Choose(int kind, int color, int frame) const {

@@ -34,14 +34,22 @@ class Sprites {
   // drawn (an empty cell, an unknown kind, an index outside the set).
   const QImage* Choose(int kind, int color, int frame) const;
 
+  // With symbols on, the coloured sets (plain gems, wheels, drips) and the colour icons
+  // carry each colour's symbol; off, they are the plain artwork. Off at first.
+  void SetSymbols(bool on);
+  bool Symbols() const { return symbols_; }
+
   // 96 x 96 seamless warm texture, decoded from the JPEG built into the program.
   const QImage& BackdropTile() const { return backdropTile_; }
   // 24 x 24: the plain gem of one colour on a black ground.
   const QImage& ColorIcon(int color) const { return colorIcons_.at(color); }
 
  private:
+  void PointAtSheet(const unsigned char* colouredSets);
+
   QImage backdropTile_;
   std::array<QImage, 6> colorIcons_;
+  bool symbols_ = false;
 };
 
 }  // namespace glintrow

@@ -42,6 +42,37 @@ void WriteBackground(const std::filesystem::path& file, int well, const std::str
   IniFile(file).WriteString(SettingsSection, BackgroundKey(well), name);
 }
 
+DisplaySettings ReadDisplaySettings(const std::filesystem::path& file) {
+  const IniFile::Snapshot ini{IniFile(file)};
+  DisplaySettings d;
+  d.gemSymbols = ini.ReadBool(DisplaySection, "GemSymbols", false);
+  d.fullScreen = ini.ReadBool(DisplaySection, "FullScreen", false);
+  d.maximized = ini.ReadBool(DisplaySection, "Maximized", false);
+  // A hand-edited size that no screen could hold is dropped rather than obeyed.
+  constexpr int kLargest = 16384;
+  const int w = ini.ReadInteger(DisplaySection, "Width", 0);
+  const int h = ini.ReadInteger(DisplaySection, "Height", 0);
+  if (w > 0 && h > 0 && w <= kLargest && h <= kLargest) {
+    d.width = w;
+    d.height = h;
+  }
+  return d;
+}
+
+void WriteGemSymbols(const std::filesystem::path& file, bool on) {
+  IniFile(file).WriteBool(DisplaySection, "GemSymbols", on);
+}
+
+void WriteWindowPlacement(const std::filesystem::path& file, const DisplaySettings& display) {
+  IniFile ini(file);
+  IniFile::Batch(ini)
+      .WriteInteger(DisplaySection, "Width", display.width)
+      .WriteInteger(DisplaySection, "Height", display.height)
+      .WriteBool(DisplaySection, "Maximized", display.maximized)
+      .WriteBool(DisplaySection, "FullScreen", display.fullScreen)
+      .Commit();
+}
+
 std::string UnstorableNameProblem(const std::string& name) {
   if (name.find_first_of("\r\n") != std::string::npos) {
     return "The file name holds a line break, which the settings file cannot keep. Please "

@@ -34,6 +34,25 @@ void WriteSoundMusic(const std::filesystem::path& file, bool sound, bool music);
 // Check the name with UnstorableNameProblem first.
 void WriteBackground(const std::filesystem::path& file, int well, const std::string& name);
 
+// Our own section for how the window shows the game: the gem symbols, the window's
+// size (its client area in device-independent pixels) and full screen.
+inline constexpr char DisplaySection[] = "Display";
+
+struct DisplaySettings {
+  bool gemSymbols = false;
+  bool fullScreen = false;
+  bool maximized = false;
+  int width = 0;  // 0: the design's own size
+  int height = 0;
+};
+
+// A missing key, or a size out of reason, gives the defaults above.
+DisplaySettings ReadDisplaySettings(const std::filesystem::path& file);
+// GemSymbols alone. Throws StoreError.
+void WriteGemSymbols(const std::filesystem::path& file, bool on);
+// Width, Height, Maximized and FullScreen as one replacement of the file. Throws StoreError.
+void WriteWindowPlacement(const std::filesystem::path& file, const DisplaySettings& display);
+
 // Why a file name cannot be stored so that it reads back as it is (a line break,
 // or more bytes than a read returns), as a sentence for the user; empty when it can.
 std::string UnstorableNameProblem(const std::string& name);

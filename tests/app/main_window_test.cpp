@@ -81,18 +81,27 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<TfrmMain> window;
 };
 
-TEST_F(MainWindowTest, ClientAreaIsFixedAt608By454UnderTheMenuBar) {
+TEST_F(MainWindowTest, ClientAreaOpensAt608By454UnderTheMenuBarAndStaysInTheMiddle) {
   QWidget* client = &window->Wells();
+  auto place = [&] { return QRect(client->mapTo(window.get(), QPoint(0, 0)), client->size()); };
   EXPECT_EQ(client->size(), QSize(608, 454));
-  EXPECT_EQ(client->geometry().top(), window->menuBar()->geometry().bottom() + 1);
-  EXPECT_EQ(window->minimumSize(), window->maximumSize());
-  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(place().top(), window->menuBar()->geometry().bottom() + 1);
+  EXPECT_EQ(place().left(), 0);
+  EXPECT_EQ(window->size(), QSize(608, 454 + window->menuBar()->height()));
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   const QSize before = window->size();
+  // Larger: the wells keep their size in the middle of the space under the menu bar.
   window->resize(before + QSize(100, 80));
   QCoreApplication::processEvents();
-  EXPECT_EQ(window->size(), before);
+  EXPECT_EQ(window->size(), before + QSize(100, 80));
   EXPECT_EQ(client->size(), QSize(608, 454));
+  EXPECT_EQ(place().topLeft(), QPoint(50, window->menuBar()->geometry().bottom() + 1 + 40));
+  // Never smaller than the design.
+  window->resize(before - QSize(100, 80));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->size(), before);
+  EXPECT_EQ(place().topLeft(), QPoint(0, window->menuBar()->geometry().bottom() + 1));
   EXPECT_EQ(window->windowTitle(), "Glintrow 2.0");
 }
 
@@ -145,7 +154,10 @@ TEST_F(MainWindowTest, MenuHasItsCaptionsShortcutsAndCheckMarks) {
         {"Change Right Window Picture...", {}, false, false},
         {"Change to Default Pictures", {}, false, false},
         {"-", {}, false, false},
-        {"Controls...", {}, false, false}}},
+        {"Controls...", {}, false, false},
+        {"-", {}, false, false},
+        {"Gem Symbols", {}, true, false},
+        {"Full Screen", Qt::Key_F11, true, false}}},
       {"Help",
        {{"Content", {}, false, false},
         {"How To Play ...", {}, false, false},

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/frm_start_game.h"
@@ -52,6 +53,12 @@ class QuietWindow : public TfrmMain {
       QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
     }
   }
+  // The frames as last drawn, to compare with what a repaint shows.
+  void RedrawWell(int p) override {
+    TfrmMain::RedrawWell(p);
+    lastDrawn[p] = Renderer().Window(p).copy();
+  }
+  std::array<QImage, PlayerCount> lastDrawn;
   // The recorded game runs faster than the game's pace, to keep the tests short.
   void WaitMs(int ms) override { TfrmMain::WaitMs(hurried && ms > 0 ? 2 : ms); }
   bool hurried = false;
@@ -181,6 +188,28 @@ TEST_P(WatchToTheEnd, LeavesTheWellsAsThePlayedGameLeftThem) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, WatchToTheEnd, ::testing::Values(Qt::Key_Up, Qt::Key_End),
                          [](const auto& info) { return info.param == Qt::Key_Up ? "At8x" : "SeekingToTheEnd"; });
+
+// A single-player game lost with the last pair stuck at the top of the well: the rules
+// draw it there, then end the game. The frame stays as drawn while the caption goes
+// and the window repaints, as it stays in a played game.
+TEST_F(ReplayViewerTest, AnEndedReplayKeepsItsLastFrameThroughRepaints) {
+  const replay::Replay lost =
+      replay::ReadReplayFile(std::filesystem::path(GLINTROW_REPLAY_CORPUS) / "single-normal-level6-stuck.glreplay");
+  ASSERT_EQ(lost.ending, replay::Ending::Played);
+  Watch([&] {
+    Key(Qt::Key_End);
+    Then([this] { return Viewer().AtEnd(); }, [this] { Key(Qt::Key_Escape); });
+  }, &lost);
+  window->repaint();
+  QCoreApplication::processEvents();
+  for (int p = 0; p < PlayerCount; ++p) {
+    ASSERT_FALSE(window->lastDrawn[p].isNull());
+    EXPECT_TRUE(window->Renderer().Window(p) == window->lastDrawn[p]) << "well " << p;
+  }
+  // The case in point: drawn afresh, the full well would have lost its pair.
+  window->Renderer().ComposeWell(0);
+  EXPECT_FALSE(window->Renderer().Window(0) == window->lastDrawn[0]);
+}
 
 TEST_F(ReplayViewerTest, TheRecordedGameHadKeysDuringAClearAnimation) {
   // Not a check of the viewer: it says whether the game above covered that case.

@@ -163,5 +163,77 @@ TEST_F(SpritesTest, BackdropTileAndColourIcons) {
   EXPECT_THROW(S().ColorIcon(6), std::out_of_range);
 }
 
+// The coloured sets: plain gems, drips and wheels, in sheet order.
+std::vector<const QImage*> ColouredSprites(const Sprites& s) {
+  std::vector<const QImage*> out;
+  for (const QImage& image : s.ImageListBlocks.images) out.push_back(&image);
+  for (const QImage& image : s.ImageListDrip.images) out.push_back(&image);
+  for (const SpriteSet& wheel : s.ImageListWheel)
+    for (const QImage& image : wheel.images) out.push_back(&image);
+  return out;
+}
+
+// Where two images of one size differ.
+std::vector<bool> Difference(const QImage& a, const QImage& b) {
+  std::vector<bool> out;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) out.push_back(a.pixel(x, y) != b.pixel(x, y));
+  return out;
+}
+
+TEST_F(SpritesTest, SymbolsMarkEveryColouredSpriteInsideItsOutline) {
+  Sprites marked;
+  marked.SetSymbols(true);
+  ASSERT_TRUE(marked.Symbols());
+  const std::vector<QImage> drawn = DrawSymbolSheet();
+  const std::vector<const QImage*> plain = ColouredSprites(S());
+  const std::vector<const QImage*> built = ColouredSprites(marked);
+  ASSERT_EQ(built.size(), drawn.size());
+  ASSERT_EQ(built.size(), plain.size());
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    SCOPED_TRACE(i);
+    // Built in as drawn now; the symbol changes the picture but not its mask.
+    EXPECT_EQ(*built[i], drawn[i]);
+    EXPECT_NE(*built[i], *plain[i]);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x)
+        ASSERT_EQ(qAlpha(built[i]->pixel(x, y)), qAlpha(plain[i]->pixel(x, y))) << x << "," << y;
+  }
+  // The colourless gems carry no symbol.
+  EXPECT_EQ(marked.ImageListDiamond.images, S().ImageListDiamond.images);
+  EXPECT_EQ(marked.ImageListIceAll.images, S().ImageListIceAll.images);
+  // The quota panels' gems follow.
+  for (int c = 0; c < ColorCount; ++c) {
+    EXPECT_NE(marked.ColorIcon(c), S().ColorIcon(c));
+    EXPECT_EQ(marked.ColorIcon(c).pixel(12, 12), marked.ImageListBlocks.images[c].pixel(12, 12));
+  }
+}
+
+TEST_F(SpritesTest, EachColourHasItsOwnSymbolShape) {
+  Sprites marked;
+  marked.SetSymbols(true);
+  std::vector<std::vector<bool>> shapes;
+  for (int c = 0; c < ColorCount; ++c)
+    shapes.push_back(Difference(S().ImageListBlocks.images[c], marked.ImageListBlocks.images[c]));
+  for (int a = 0; a < ColorCount; ++a) {
+    for (int b = a + 1; b < ColorCount; ++b) {
+      int differ = 0;
+      for (std::size_t i = 0; i < shapes[a].size(); ++i) differ += shapes[a][i] != shapes[b][i];
+      EXPECT_GE(differ, 20) << "the symbols of colours " << a << " and " << b << " look alike";
+    }
+  }
+}
+
+TEST_F(SpritesTest, SymbolsOffGiveBackThePlainArtworkExactly) {
+  Sprites s;
+  s.SetSymbols(true);
+  s.SetSymbols(false);
+  EXPECT_FALSE(s.Symbols());
+  const std::vector<QImage> drawn = DrawSpriteSheet();
+  const std::vector<const QImage*> coloured = ColouredSprites(s);
+  for (std::size_t i = 0; i < coloured.size(); ++i) EXPECT_EQ(*coloured[i], drawn[i]) << i;
+  for (int c = 0; c < ColorCount; ++c) EXPECT_EQ(s.ColorIcon(c), S().ColorIcon(c));
+}
+
 }  // namespace
 }  // namespace glintrow

@@ -88,5 +88,40 @@ TEST(Settings, FailedWriteNamesTheFile) {
   EXPECT_THROW(WriteBackground(file, 0, "x.jpg"), StoreError);
 }
 
+TEST(DisplaySettings, OwnSectionWithDefaultsAndSaneSizes) {
+  TempDir dir;
+  const auto file = dir.File(SettingsFileName);
+  DisplaySettings none = ReadDisplaySettings(file);
+  EXPECT_FALSE(none.gemSymbols);
+  EXPECT_FALSE(none.fullScreen);
+  EXPECT_FALSE(none.maximized);
+  EXPECT_EQ(none.width, 0);
+  EXPECT_EQ(none.height, 0);
+
+  WriteText(file, "[Settings]\nSound=0\n");
+  WriteGemSymbols(file, true);
+  WriteWindowPlacement(file, {.gemSymbols = false, .fullScreen = true, .maximized = false,
+                              .width = 1216, .height = 908});
+  // The game's own keys stay where they were, untouched.
+  EXPECT_EQ(ReadText(file),
+            "[Settings]\nSound=0\n[Display]\nGemSymbols=1\nWidth=1216\nHeight=908\n"
+            "Maximized=0\nFullScreen=1\n");
+  const DisplaySettings d = ReadDisplaySettings(file);
+  EXPECT_TRUE(d.gemSymbols) << "placing the window keeps the symbols";
+  EXPECT_TRUE(d.fullScreen);
+  EXPECT_EQ(d.width, 1216);
+  EXPECT_EQ(d.height, 908);
+  EXPECT_FALSE(ReadSettings(file).sound);
+
+  // A size no screen holds, or half a size, is dropped.
+  for (const char* size : {"Width=0\nHeight=400", "Width=-5\nHeight=400", "Width=99999\nHeight=400",
+                           "Width=800\nHeight=abc", "Width=800"}) {
+    WriteText(file, std::string("[Display]\n") + size + "\n");
+    const DisplaySettings bad = ReadDisplaySettings(file);
+    EXPECT_EQ(bad.width, 0) << size;
+    EXPECT_EQ(bad.height, 0) << size;
+  }
+}
+
 }  // namespace
 }  // namespace glintrow

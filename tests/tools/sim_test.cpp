@@ -235,6 +235,24 @@ TEST_F(SimReplayTest, ARecordedGameReplaysToTheSameEnd) {
   }
 }
 
+// The corpus holds games from every mode; the summary says which it was.
+TEST_F(SimReplayTest, TheSummaryNamesTheKindOfGame) {
+  const struct {
+    const char* file;
+    const char* kind;
+  } cases[] = {{"single-easy-level1.glreplay", "single player"},
+               {"two-player-level1.glreplay", "two player"},
+               {"network-normal-level2.glreplay", "network"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = (std::filesystem::path(GLINTROW_REPLAY_CORPUS) / c.file).string();
+    std::string out;
+    const sim::RunSummary run = Sim({"--replay", file.c_str()}, out);
+    EXPECT_EQ(run.failure, "") << out;
+    EXPECT_EQ(out.rfind(std::string("replay: ") + c.kind + " ticks=", 0), 0u) << out;
+  }
+}
+
 TEST_F(SimReplayTest, AGameThatGoesAnotherWayOrABadFileFails) {
   std::string out;
   ASSERT_EQ(Sim({"--seed", "6", "--ticks", "1500", "--record", path_.c_str()}, out).error, "");

@@ -4,7 +4,8 @@
 # exports DISPLAY once the server takes clients (it writes the number only then).
 start_xvfb() {
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" 3>"$number_file" >/dev/null 2>&1 &
+  # A black root (-br): the start-up measure tells the first painted pixels by it.
+  Xvfb -displayfd 3 -br -screen 0 "${1:-1024x768x24}" 3>"$number_file" >/dev/null 2>&1 &
   xvfb=$!
   i=0
   # The number ends with a newline; up to 20 s on a loaded machine.

@@ -795,7 +795,7 @@ RunSummary RunReplay(const Options& options, std::ostream& out) {
     run.highestLevel = std::max(s.Level[0], s.Level[1]) + 1;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const char* lost = s.GameOver[0] && s.GameOver[1] ? "both" : s.GameOver[0] ? "left" : s.GameOver[1] ? "right" : "none";
-    out << "replay: " << (r.setup.GameMode == gmSinglePlayer ? "single player" : r.network ? "network" : "two player")
+    out << "replay: " << (r.network ? "network" : r.setup.GameMode == gmSinglePlayer ? "single player" : "two player")
         << " ticks=" << player.Tick() << " levels=" << s.Level[0] + 1 << "/" << s.Level[1] + 1
         << " scores=" << s.Score[0] << "/" << s.Score[1]
         << " ending=" << (r.ending == replay::Ending::Played ? "played" : "stopped") << " over=" << lost
