@@ -18,7 +18,7 @@
 #include "engine/game.h"
 #include "engine/random.h"
 #include "netplay/loopback.h"
-#include "support/relay.h"
+#include "netplay/relay.h"
 
 using namespace glintrow;
 
@@ -90,10 +90,10 @@ net::PairResult PlayNet(std::int64_t ticks, bool relay) {
     net::Action a;
     if (KeyAt(side, tick, a)) session.PressKey(a);
   };
-  std::unique_ptr<net::testing::Relay> r;
+  std::unique_ptr<net::Relay> r;
   if (relay)
     options.route = [&](std::uint16_t port) {
-      r = std::make_unique<net::testing::Relay>(port, net::testing::RelayOptions{});
+      r = std::make_unique<net::Relay>(port, net::RelayOptions{});
       return r->Port();
     };
   return net::PlayPair(options);

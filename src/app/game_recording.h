@@ -20,12 +20,12 @@ class GameRecording {
   ~GameRecording();
 
   replay::GameRecorder& Recorder() { return *recorder_; }
+  // Keeps a replay made by another recorder (a network game's) as this one's are.
+  void Save(const replay::Replay& replay);
   // The replays folder of this copy of the game; empty when nothing is saved.
   static std::filesystem::path Folder();
 
  private:
-  void Save(const replay::Replay& replay);
-
   QWidget* parent_;
   std::function<bool()> quitting_;
   std::unique_ptr<replay::GameRecorder> recorder_;

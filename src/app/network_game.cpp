@@ -1,6 +1,7 @@
 #include "app/network_game.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -256,11 +257,36 @@ bool NetworkGame::Play(const NetworkChoice& choice) {
   // A pause left on from before holds both sides until it is lifted.
   if (window_.PauseChecked()) PauseToggled(true);
 
+  // The replay keeps what both sides agree on: a copy of the game that runs each
+  // tick once both players' keys for it are in, never a guess.
   const bool left = session->LocalPlayer() == 0;
-  window_.Recording().Recorder().SetNetworkPlayers(session->LocalPlayer(),
-                                                   left ? session->LocalName() : session->PeerName(),
-                                                   left ? session->PeerName() : session->LocalName());
+  replay::GameRecorder recorder(session->ConfirmedHost());
+  recorder.SetProgramVersion(GLINTROW_VERSION);
+  recorder.OnFinished([this](const replay::Replay& r) { window_.Recording().Save(r); });
+  recorder.SetNetworkPlayers(session->LocalPlayer(), left ? session->LocalName() : session->PeerName(),
+                             left ? session->PeerName() : session->LocalName());
+  Game confirmed(recorder);
+  recorder.Attach(confirmed);
+  net::PrepareGame(confirmed, session->Setup());
+  confirmed.BeginGame(session->Setup().startLevel);
+  session->FollowConfirmed(&confirmed);
+  // However the game ends, the copy's recording is handed over while the copy lives.
+  struct Unfollow {
+    net::Session& session;
+    replay::GameRecorder& recorder;
+    ~Unfollow() {
+      session.FollowConfirmed(nullptr);
+      try {
+        recorder.Finish();
+      } catch (...) {
+        // The replay is a help; the game ends all the same.
+      }
+    }
+  } unfollow{*session, recorder};
+  window_.Recording().Recorder().SkipNextGame();
   game.RunGame(session->Setup().startLevel);
+  // The game's last tick ended it: the copy comes to the same end.
+  if (confirmed.AnyGameOver()) confirmed.Step();
 
   const bool stillOurs = active_;
   active_ = false;
@@ -335,7 +361,26 @@ void NetworkGame::BeginTick() {
     if (!window_.Quitting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   });
   FollowStall();
-  if (!goOn) window_.CurrentGame().EndNow();
+  if (!goOn) {
+    window_.CurrentGame().EndNow();
+    return;
+  }
+  if (session_->TakeCorrection()) {
+    // A past tick came out otherwise than guessed: the wells are drawn as the tick
+    // runs, the labels the rules show only on a change are shown again here.
+    const GameState& s = window_.CurrentGame().State();
+    for (int p = 0; p < PlayerCount; ++p) {
+      window_.Wells().ShowLevel(p, s.Level[p] + 1);
+      window_.Wells().ShowScore(p, s.Score[p]);
+      for (int color = 0; color < ColorCount; ++color) window_.Wells().ShowQuota(p, color, s.Quota[p][color]);
+    }
+  }
+  // Running ahead of the other side: this tick takes a millisecond or two longer.
+  if (const int ms = session_->PacingMs(); ms > 0 && !window_.Quitting()) {
+    QEventLoop wait;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
 }
 
 void NetworkGame::FollowStall() {

@@ -1,5 +1,6 @@
 #include "message.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace glintrow::net {
@@ -147,10 +148,17 @@ std::vector<std::uint8_t> Encode(const Message& message) {
           w.U8(m.inputDelay);
         } else if constexpr (std::is_same_v<T, Input>) {
           w.U8(tInput);
-          w.U32(m.tick);
-          const std::size_t n = m.actions.size() < MaxKeysPerTick ? m.actions.size() : MaxKeysPerTick;
-          w.U8(static_cast<std::uint8_t>(n));
-          for (std::size_t i = 0; i < n; ++i) w.U8(static_cast<std::uint8_t>(m.actions[i]));
+          w.U32(m.ack);
+          w.U32(m.now);
+          w.U32(m.first);
+          const std::size_t count = std::min<std::size_t>(m.ticks.size(), MaxTicksPerInput);
+          w.U8(static_cast<std::uint8_t>(count));
+          for (std::size_t t = 0; t < count; ++t) {
+            const std::vector<Action>& actions = m.ticks[t];
+            const std::size_t n = std::min<std::size_t>(actions.size(), MaxKeysPerTick);
+            w.U8(static_cast<std::uint8_t>(n));
+            for (std::size_t i = 0; i < n; ++i) w.U8(static_cast<std::uint8_t>(actions[i]));
+          }
         } else if constexpr (std::is_same_v<T, StateHash>) {
           w.U8(tStateHash);
           w.U32(m.tick);
@@ -213,13 +221,23 @@ Decoded Decode(const std::uint8_t* data, std::size_t size) {
     }
     case tInput: {
       Input m;
-      m.tick = r.U32();
+      m.ack = r.U32();
+      m.now = r.U32();
+      m.first = r.U32();
       const std::uint8_t count = r.U8();
-      if (r.ok() && count > MaxKeysPerTick) return Fail("too many keys in one tick");
-      for (int i = 0; i < count && r.ok(); ++i) {
-        const std::uint8_t action = r.U8();
-        if (r.ok() && action >= ActionCount) return Fail("bad key code");
-        m.actions.push_back(static_cast<Action>(action));
+      if (r.ok() && count > MaxTicksPerInput) return Fail("too many ticks of keys");
+      if (r.ok() && m.first > 0xffffffffu - count) return Fail("keys for an unexpected tick");
+      m.ticks.reserve(r.ok() ? count : 0);
+      for (int t = 0; t < count && r.ok(); ++t) {
+        const std::uint8_t n = r.U8();
+        if (r.ok() && n > MaxKeysPerTick) return Fail("too many keys in one tick");
+        std::vector<Action> actions;
+        for (int i = 0; i < n && r.ok(); ++i) {
+          const std::uint8_t action = r.U8();
+          if (r.ok() && action >= ActionCount) return Fail("bad key code");
+          actions.push_back(static_cast<Action>(action));
+        }
+        m.ticks.push_back(std::move(actions));
       }
       return Done(r, m);
     }

@@ -16,7 +16,7 @@
 namespace glintrow::net {
 
 // Raised whenever the messages change in a way an older copy would misread.
-inline constexpr int ProtocolVersion = 1;
+inline constexpr int ProtocolVersion = 2;
 
 // Limits that bound everything the network can make us keep.
 inline constexpr std::size_t MaxMessageSize = 16 * 1024;
@@ -24,8 +24,12 @@ inline constexpr std::size_t MaxNameLength = 20;
 inline constexpr std::size_t MaxVersionLength = 16;
 inline constexpr std::size_t MaxDumpLength = MaxMessageSize - 8;
 inline constexpr int MaxKeysPerTick = 4;
-inline constexpr int MinInputDelay = 1;
+inline constexpr int MinInputDelay = 0;
 inline constexpr int MaxInputDelay = 15;
+// Ticks of keys one input datagram may carry: more than a side can be ahead of
+// what the other has acknowledged (the prediction window, the input delay and a
+// round trip of a second or so).
+inline constexpr int MaxTicksPerInput = 64;
 
 // What a player can do to a falling pair; the same four on either well.
 // A player's action travels as the engine's own type (its values are on the wire).
@@ -48,10 +52,15 @@ struct Start {
   friend bool operator==(const Start&, const Start&) = default;
 };
 
-// The sender's key presses for one tick, which both sides apply at that tick.
+// The sender's key presses for a run of ticks, which both sides apply at those
+// ticks. It travels unreliably and carries every tick the other side has not yet
+// acknowledged, so a lost datagram is made good by the next one.
 struct Input {
-  std::uint32_t tick = 0;
-  std::vector<Action> actions;  // at most MaxKeysPerTick, in the order pressed
+  std::uint32_t ack = 0;    // the first of the receiver's ticks the sender has not had
+  std::uint32_t now = 0;    // the tick the sender is running, for keeping both clocks level
+  std::uint32_t first = 0;  // the tick of ticks[0]
+  // At most MaxTicksPerInput ticks, each at most MaxKeysPerTick keys in the order pressed.
+  std::vector<std::vector<Action>> ticks;
   friend bool operator==(const Input&, const Input&) = default;
 };
 

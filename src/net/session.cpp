@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -32,6 +33,10 @@ constexpr int CloseWaitMs = 500;
 // "the game is taken" from a lost link.
 constexpr enet_uint32 ByeBusy = 1;
 constexpr enet_uint32 ByeRefused = 2;
+// Reliable messages go on the first channel; keys, unsequenced, on the second, so
+// a lost reliable message never holds them back.
+constexpr std::size_t Channels = 2;
+constexpr enet_uint8 KeysChannel = 1;
 
 bool EnetReady() {
   static std::once_flag once;
@@ -48,6 +53,78 @@ Session::Session(SessionConfig config) : config_(std::move(config)) {
   setup_.seed = config_.seed;
   setup_.difficulty = static_cast<std::uint8_t>(config_.difficulty);
   setup_.startLevel = static_cast<std::uint8_t>(std::clamp(config_.startLevel, 0, 9));
+}
+
+// Runs the rules again over saved ticks with nothing shown, sounded or waited
+// for; the keys are the session's, guesses included.
+class Session::QuietHost : public NullHost {
+ public:
+  explicit QuietHost(Session& session) : session_(session) {}
+  Game* game = nullptr;
+  std::uint32_t tick = 0;
+  std::uint32_t stopAt = 0;
+  bool reached = false;
+  void BeginTick() override {
+    if (tick == stopAt) {
+      // The start of the present: taken, and the run ends here.
+      reached = true;
+      session_.quietPresent_ = game->State();
+      game->EndNow();
+      return;
+    }
+    session_.Save(tick, game->State());
+    session_.Apply(*game, tick);
+    ++tick;
+  }
+  std::uint64_t GarbageSeed() override { return session_.NextGarbageSeed(); }
+  int LowestTopScore() override { return 1 << 30; }
+
+ private:
+  Session& session_;
+};
+
+// Applies the keys of confirmed ticks, and draws the shared garbage seeds on a count
+// of its own, for the copy of the game that runs confirmed ticks only.
+class Session::ConfirmedKeys : public NullHost {
+ public:
+  explicit ConfirmedKeys(Session& session) : session_(session) {}
+  Game* game = nullptr;
+  std::uint32_t tick = 0;
+  std::uint64_t draws = 0;
+  void BeginTick() override {
+    if (game) session_.Apply(*game, tick, false);
+    ++tick;
+  }
+  std::uint64_t GarbageSeed() override { return SharedGarbageSeed(session_.setup_.seed, ++draws); }
+  int LowestTopScore() override { return 1 << 30; }
+
+ private:
+  Session& session_;
+};
+
+Host& Session::ConfirmedHost() {
+  if (!confirmedKeys_) confirmedKeys_ = std::make_unique<ConfirmedKeys>(*this);
+  return *confirmedKeys_;
+}
+
+void Session::FollowConfirmed(Game* game) {
+  ConfirmedHost();
+  confirmedGame_ = game;
+  confirmedKeys_->game = game;
+  StepConfirmed();
+}
+
+void Session::StepConfirmed() {
+  // A tick runs once both players' keys for it are in (ours are kept from the
+  // oldest confirmed tick on, so they are still here).
+  if (!confirmedGame_) return;
+  const std::uint32_t end = std::min(nextRemoteTick_, localEnd_);
+  while (confirmedKeys_->tick < end && confirmedKeys_->tick >= localBase_ && confirmedKeys_->tick >= remoteBase_) {
+    if (!confirmedGame_->Step()) {
+      confirmedGame_ = nullptr;  // its game is over
+      return;
+    }
+  }
 }
 
 Session::~Session() {
@@ -70,7 +147,7 @@ bool Session::Open() {
       phase_ = Phase::Closed;
       return false;
     }
-    enet_ = enet_host_create(&address, HostPeerSlots, 1, 0, 0);
+    enet_ = enet_host_create(&address, HostPeerSlots, Channels, 0, 0);
     if (!enet_) {
       End("Port " + std::to_string(config_.port) + " cannot be used; it may be in use by another program.");
       phase_ = Phase::Closed;
@@ -82,13 +159,13 @@ bool Session::Open() {
       phase_ = Phase::Closed;
       return false;
     }
-    enet_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    enet_ = enet_host_create(nullptr, 1, Channels, 0, 0);
     if (!enet_) {
       End("The network could not be started.");
       phase_ = Phase::Closed;
       return false;
     }
-    peer_ = enet_host_connect(enet_, &address, 1, 0);
+    peer_ = enet_host_connect(enet_, &address, Channels, 0);
     if (!peer_) {
       End("The network could not be started.");
       phase_ = Phase::Closed;
@@ -186,6 +263,11 @@ void Session::Service(int timeoutMs) {
     return;
   }
   if (gotHello_ && !pingOut_ && MsSince(lastSent_) >= KeepAliveMs) SendPing();
+  // Keys the other side lacks, or an acknowledgement it waits for, go again while
+  // no tick sends them (this side waits, or is paused).
+  if (phase_ == Phase::Playing && !outOfStep_ && (peerAck_ < localEnd_ || ackOwed_) &&
+      MsSince(lastInputSent_) >= InputResendMs)
+    SendInputs(false);
 }
 
 void Session::OnConnected(ENetPeer* peer) {
@@ -301,10 +383,19 @@ void Session::Handle(const std::uint8_t* data, std::size_t size) {
     return;
   }
   const Message& m = *decoded.message;
-  // Keys and hashes are held to the lockstep's window, which the other side cannot
-  // outrun; everything else it could send without end, so that is counted.
-  const bool windowed = std::holds_alternative<Input>(m) || std::holds_alternative<StateHash>(m);
-  if (!windowed && ++floodCount_ > MaxMessagesPerSecond) {
+  // Hashes and keys of new ticks are held to the game's window, which the other side
+  // cannot outrun; keys that bring nothing new are counted, as is everything else
+  // it could send without end.
+  if (const auto* input = std::get_if<Input>(&m)) {
+    if (MsSince(inputWindow_) >= 1000) {
+      inputWindow_ = lastReceived_;
+      inputCount_ = 0;
+    }
+    const bool bringsNew = input->first + input->ticks.size() > nextRemoteTick_;
+    if (!bringsNew && ++inputCount_ > MaxInputsPerSecond) return Refuse("it sent too many messages");
+    // The host's first keys may overtake its start of the game; they come again.
+    if (!config_.host && phase_ == Phase::Greeting) return;
+  } else if (!std::holds_alternative<StateHash>(m) && ++floodCount_ > MaxMessagesPerSecond) {
     Refuse("it sent too many messages");
     return;
   }
@@ -323,6 +414,7 @@ void Session::Handle(const std::uint8_t* data, std::size_t size) {
     if (config_.host || phase_ != Phase::Greeting) return Refuse("an unexpected start");
     setup_ = *start;
     phase_ = Phase::Ready;
+    StartLockstep();
   } else if (!inGame) {
     Refuse("a game message before the game");
   } else if (const auto* input = std::get_if<Input>(&m)) {
@@ -382,30 +474,57 @@ void Session::OnPong(const Pong& pong) {
     SendPing();
     return;
   }
-  // A key sealed now must reach the other side before it runs that tick: half a
-  // round trip, with half a tick to spare for jitter, and one more tick for the
-  // tick in progress.
+  // Keys apply at once on a near link. Past a tick's round trip they apply one
+  // tick late: a tick of delay costs little to feel and saves a tick of every
+  // correction the other side makes.
   const int tick = std::max(1, config_.tickMs);
-  int delay = (rttMs_ / 2 + tick / 2 + tick - 1) / tick + 1;
-  if (config_.fixedInputDelay > 0) delay = config_.fixedInputDelay;
-  setup_.inputDelay = static_cast<std::uint8_t>(std::clamp(delay, 2, MaxInputDelay));
+  int delay = rttMs_ >= tick ? 1 : 0;
+  if (config_.fixedInputDelay >= 0) delay = config_.fixedInputDelay;
+  setup_.inputDelay = static_cast<std::uint8_t>(std::clamp(delay, MinInputDelay, MaxInputDelay));
   Send(setup_);
   phase_ = Phase::Ready;
+  StartLockstep();
+}
+
+void Session::StartLockstep() {
+  // Before the first keys sent can apply, every tick is known to have none.
+  const std::uint32_t delay = setup_.inputDelay;
+  localInputs_.assign(delay, {});
+  remoteInputs_.assign(delay, {});
+  localBase_ = remoteBase_ = 0;
+  localEnd_ = nextRemoteTick_ = peerAck_ = delay;
+  tick_ = highTick_ = confirmedTo_ = 0;
+  lastInputSent_ = inputWindow_ = Clock::now();
+  inputCount_ = 0;
 }
 
 void Session::OnInput(const Input& input) {
-  // Inputs come in order, one per tick, and never further ahead than the other
-  // side can be: it waits for ours, which are InputDelay ahead of our tick.
-  const std::uint32_t limit = tick_ + 2u * setup_.inputDelay + 1u;
-  if (nextRemoteTick_ == 0) nextRemoteTick_ = setup_.inputDelay;
-  if (input.tick != nextRemoteTick_ || input.tick > limit) return Refuse("keys for an unexpected tick");
-  if (remoteInputs_.empty()) remoteBase_ = input.tick;
-  remoteInputs_.push_back(input.actions);
-  ++nextRemoteTick_;
+  // The other side runs at most MaxPrediction ticks past the last of our keys it
+  // has, which are at most InputDelay past our furthest tick; its keys go InputDelay
+  // further. Anything beyond, or leaving a gap, is not a game of ours.
+  const std::uint32_t delay = setup_.inputDelay;
+  const std::uint64_t limit = static_cast<std::uint64_t>(highTick_) + 2u * delay + MaxPrediction + 2u;
+  const std::uint64_t end = static_cast<std::uint64_t>(input.first) + input.ticks.size();
+  if (input.first > nextRemoteTick_ || end > limit || input.now > limit)
+    return Refuse("keys for an unexpected tick");
+  if (input.ack > localEnd_) return Refuse("an acknowledgement of keys never sent");
+  peerAck_ = std::max(peerAck_, input.ack);
+  peerNow_ = std::max(peerNow_, input.now);
+  for (std::uint32_t k = nextRemoteTick_; k < end; ++k) {
+    const std::vector<Action>& actions = input.ticks[k - input.first];
+    remoteInputs_.push_back(actions);
+    ++nextRemoteTick_;
+    ackOwed_ = true;
+    // A tick already run on the guess of no keys was wrong if keys came.
+    if (k < tick_ && !actions.empty()) {
+      const Saved* saved = SavedAt(k);
+      if (saved && saved->guessed) firstWrong_ = std::min(firstWrong_, k);
+    }
+  }
 }
 
 void Session::OnStateHash(const StateHash& hash) {
-  const std::uint32_t limit = tick_ + 2u * setup_.inputDelay + HashInterval;
+  const std::uint32_t limit = highTick_ + 2u * setup_.inputDelay + MaxPrediction + HashInterval;
   if (hash.tick == 0 || hash.tick % HashInterval != 0 || hash.tick <= lastRemoteHashTick_ || hash.tick > limit)
     return Refuse("a state hash for an unexpected tick");
   lastRemoteHashTick_ = hash.tick;
@@ -420,7 +539,7 @@ void Session::CompareHashes() {
     auto local = std::find_if(localHashes_.begin(), localHashes_.end(),
                               [&](const HashPoint& h) { return h.tick == remote.tick; });
     if (local == localHashes_.end()) {
-      if (remote.tick < tick_) return Refuse("a state hash for a tick long past");
+      if (remote.tick < confirmedTo_) return Refuse("a state hash for a tick long past");
       return;  // we have not reached that tick yet
     }
     remoteHashes_.pop_front();
@@ -520,70 +639,235 @@ void Session::PressKey(Action action) {
 }
 
 bool Session::BeginTick(Game& game, const std::function<void()>& idle) {
-  if (phase_ == Phase::Ready) {
-    phase_ = Phase::Playing;
-    localBase_ = remoteBase_ = setup_.inputDelay;
-    if (nextRemoteTick_ == 0) nextRemoteTick_ = setup_.inputDelay;
-  }
+  if (phase_ == Phase::Ready) phase_ = Phase::Playing;
   if (phase_ != Phase::Playing) return false;
   if (outOfStep_) return AwaitEnd(idle);
   FlushPause();
-  const std::uint32_t t = tick_;
-  const std::uint32_t delay = setup_.inputDelay;
-
-  Input input{t + delay, {}};
-  while (!pressed_.empty() && static_cast<int>(input.actions.size()) < MaxKeysPerTick) {
-    input.actions.push_back(pressed_.front());
-    pressed_.pop_front();
+  if (!quiet_) {
+    quietHost_ = std::make_unique<QuietHost>(*this);
+    quiet_ = std::make_unique<Game>(*quietHost_);
+    quietHost_->game = quiet_.get();
   }
-  localInputs_.push_back(input.actions);
-  Send(input);
+  Save(tick_, game.State());
+  SealLocalKeys();
+  SendInputs(false);
 
-  if (t > 0 && t % HashInterval == 0) {
-    const std::uint64_t hash = HashState(game.State());
-    localHashes_.push_back({t, hash, DescribeState(game.State())});
-    if (localHashes_.size() > 8) localHashes_.pop_front();
-    Send(StateHash{t, hash});
-    CompareHashes();
-    if (phase_ != Phase::Playing) return false;
-    if (outOfStep_) return AwaitEnd(idle);
-  }
-
-  // Until the first keys sent can arrive, every tick is known to have none.
-  if (t >= delay) {
-    struct Hold {
-      Session& s;
-      ~Hold() { s.holding_ = false; }
-    } hold{*this};
-    holdStart_ = Clock::now();
-    holding_ = true;
-    while (remoteInputs_.empty() || remoteBase_ > t) {
-      if (phase_ != Phase::Playing) return false;
-      if (outOfStep_) return AwaitEnd(idle);
-      if (peerGone_) {
-        End("The connection to " + Who() + " was lost.");
-        return false;
-      }
-      if (idle) {
-        idle();
-        Service(0);
-      } else {
-        Service(10);
+  struct Hold {
+    Session& s;
+    ~Hold() { s.holding_ = false; }
+  } hold{*this};
+  for (;;) {
+    if (firstWrong_ < tick_) {
+      const std::uint32_t from = firstWrong_;
+      firstWrong_ = NoTick;
+      ++depths_[std::min<std::size_t>(tick_ - from, depths_.size() - 1)];
+      Rewind(game, from);
+    } else if (config_.forcedRollbackDepth > 0 && tick_ > 0) {
+      // The test's rollback: the same keys must bring the same present.
+      const std::uint32_t depth = 1u + tick_ % static_cast<std::uint32_t>(config_.forcedRollbackDepth);
+      const std::uint32_t from = tick_ - std::min(depth, tick_ - saved_.front().tick);
+      if (from < tick_) {
+        const std::uint64_t before = HashState(game.State());
+        const std::uint32_t present = tick_;
+        if (!Rewind(game, from) || tick_ != present || HashState(game.State()) != before) ++forcedDifferences_;
       }
     }
-    const std::vector<Action> local = std::move(localInputs_.front());
-    const std::vector<Action> remote = std::move(remoteInputs_.front());
-    localInputs_.pop_front();
-    remoteInputs_.pop_front();
-    ++localBase_;
-    ++remoteBase_;
-    const std::vector<Action>& first = LocalPlayer() == 0 ? local : remote;
-    const std::vector<Action>& second = LocalPlayer() == 0 ? remote : local;
-    for (Action a : first) game.Act(0, a);
-    for (Action a : second) game.Act(1, a);
+    Confirm();
+    if (phase_ != Phase::Playing) return false;
+    if (outOfStep_) return AwaitEnd(idle);
+    const std::uint32_t t = tick_;
+    if (t < nextRemoteTick_) break;  // both players' keys are in
+    if (peerGone_) {
+      End("The connection to " + Who() + " was lost.");
+      return false;
+    }
+    // A guess may carry the game a little way, but never to its end: that waits
+    // for the other side's keys, so both end at the same tick with the same result.
+    if (t - nextRemoteTick_ < static_cast<std::uint32_t>(MaxPrediction) && !EndsTheGame(t)) break;
+    if (!holding_) {
+      holdStart_ = Clock::now();
+      holding_ = true;
+    }
+    if (idle) {
+      idle();
+      Service(0);
+    } else {
+      Service(10);
+    }
   }
+  Apply(game, tick_);
   ++tick_;
+  highTick_ = std::max(highTick_, tick_);
+  UpdatePacing();
+  Prune();
   return true;
+}
+
+void Session::SealLocalKeys() {
+  // A tick's keys are sealed once, InputDelay ahead; after a game's end moved the
+  // present back there is nothing more to seal.
+  const std::uint32_t tick = tick_ + setup_.inputDelay;
+  if (tick != localEnd_) return;
+  std::vector<Action> actions;
+  while (!pressed_.empty() && static_cast<int>(actions.size()) < MaxKeysPerTick) {
+    actions.push_back(pressed_.front());
+    pressed_.pop_front();
+  }
+  localInputs_.push_back(std::move(actions));
+  ++localEnd_;
+}
+
+void Session::SendInputs(bool reliable) {
+  if (!peer_ || peerGone_) return;
+  Input m;
+  m.ack = nextRemoteTick_;
+  m.now = tick_;
+  m.first = std::max(peerAck_, localBase_);
+  for (std::uint32_t k = m.first; k < localEnd_ && m.ticks.size() < static_cast<std::size_t>(MaxTicksPerInput); ++k)
+    m.ticks.push_back(localInputs_[k - localBase_]);
+  const std::vector<std::uint8_t> bytes = Encode(m);
+  const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+  if (!packet) return;
+  const enet_uint8 channel = !reliable && peer_->channelCount > KeysChannel ? KeysChannel : 0;
+  if (enet_peer_send(peer_, channel, packet) != 0) {
+    enet_packet_destroy(packet);
+    return;
+  }
+  enet_host_flush(enet_);
+  lastSent_ = lastInputSent_ = Clock::now();
+  ackOwed_ = false;
+}
+
+Session::Saved* Session::SavedAt(std::uint32_t tick) {
+  if (saved_.empty() || tick < saved_.front().tick || tick > saved_.back().tick) return nullptr;
+  return &saved_[tick - saved_.front().tick];
+}
+
+void Session::Save(std::uint32_t tick, const GameState& state) {
+  // Ticks are saved in order; saving one again drops what came after it.
+  while (!saved_.empty() && saved_.back().tick >= tick) saved_.pop_back();
+  if (!saved_.empty() && saved_.back().tick + 1 != tick) saved_.clear();
+  saved_.push_back({tick, state, garbageDraws_, false});
+}
+
+const std::vector<Action>* Session::RemoteAt(std::uint32_t tick) const {
+  if (tick < remoteBase_ || tick >= nextRemoteTick_) return nullptr;
+  return &remoteInputs_[tick - remoteBase_];
+}
+
+void Session::Apply(Game& game, std::uint32_t tick, bool mark) {
+  static const std::vector<Action> none;
+  const std::vector<Action>* remote = RemoteAt(tick);
+  if (Saved* saved = mark ? SavedAt(tick) : nullptr) saved->guessed = remote == nullptr;
+  const std::vector<Action>& local =
+      tick >= localBase_ && tick < localEnd_ ? localInputs_[tick - localBase_] : none;
+  const std::vector<Action>& other = remote ? *remote : none;
+  const std::vector<Action>& first = LocalPlayer() == 0 ? local : other;
+  const std::vector<Action>& second = LocalPlayer() == 0 ? other : local;
+  for (Action a : first) game.Act(0, a);
+  for (Action a : second) game.Act(1, a);
+}
+
+bool Session::RunQuiet(std::uint32_t from, std::uint32_t to) {
+  const Saved* start = SavedAt(from);
+  if (!start) return false;
+  quiet_->State() = start->state;
+  garbageDraws_ = start->draws;
+  quietHost_->tick = from;
+  quietHost_->stopAt = to;
+  quietHost_->reached = false;
+  while (quiet_->Step()) {
+  }
+  return quietHost_->reached;
+}
+
+bool Session::Rewind(Game& game, std::uint32_t from) {
+  corrected_ = true;
+  if (RunQuiet(from, tick_)) {
+    game.State() = quietPresent_;
+    Save(tick_, game.State());
+    return true;
+  }
+  // The game ends sooner than it ran here: that tick becomes the present, and the
+  // window runs it, with its result shown, once it is confirmed.
+  const std::uint32_t end = quietHost_->tick > from ? quietHost_->tick - 1 : from;
+  const Saved* saved = SavedAt(end);
+  game.State() = saved->state;
+  garbageDraws_ = saved->draws;
+  tick_ = end;
+  Save(tick_, game.State());
+  return false;
+}
+
+bool Session::EndsTheGame(std::uint32_t tick) {
+  const std::uint64_t draws = garbageDraws_;
+  const bool ends = !RunQuiet(tick, tick + 1);
+  garbageDraws_ = draws;
+  return ends;
+}
+
+void Session::Confirm() {
+  StepConfirmed();
+  // The start of a tick is settled once the keys of every tick before it are in
+  // and applied: those states alone are hashed and reported.
+  const std::uint32_t upTo = std::min(nextRemoteTick_, tick_);
+  for (; confirmedTo_ <= upTo; ++confirmedTo_) {
+    const Saved* saved = SavedAt(confirmedTo_);
+    if (!saved) break;
+    const std::uint32_t t = confirmedTo_;
+    if (config_.confirmed) config_.confirmed(t, saved->state);
+    if (t > 0 && t % HashInterval == 0) {
+      const std::uint64_t hash = HashState(saved->state);
+      localHashes_.push_back({t, hash, DescribeState(saved->state)});
+      if (localHashes_.size() > 8) localHashes_.pop_front();
+      Send(StateHash{t, hash});
+      CompareHashes();
+      if (phase_ != Phase::Playing || outOfStep_) {
+        ++confirmedTo_;
+        return;
+      }
+    }
+  }
+}
+
+void Session::Prune() {
+  // Kept: every tick a correction (or the test's forced rollback) may go back to.
+  const std::uint32_t keep = static_cast<std::uint32_t>(std::max(config_.forcedRollbackDepth, 1));
+  std::uint32_t oldest = std::min({nextRemoteTick_, tick_ - 1, confirmedTo_});
+  if (confirmedGame_) oldest = std::min(oldest, confirmedKeys_->tick);
+  oldest = std::min(oldest, tick_ > keep ? tick_ - keep : 0u);
+  while (!saved_.empty() && saved_.front().tick < oldest) saved_.pop_front();
+  while (remoteBase_ < oldest && !remoteInputs_.empty() && remoteBase_ < nextRemoteTick_) {
+    remoteInputs_.pop_front();
+    ++remoteBase_;
+  }
+  const std::uint32_t localOldest = std::min(oldest, peerAck_);
+  while (localBase_ < localOldest && !localInputs_.empty()) {
+    localInputs_.pop_front();
+    ++localBase_;
+  }
+}
+
+void Session::UpdatePacing() {
+  // Where the other side is now: the tick it ran when it last sent, plus half a
+  // round trip; against the tick this side has just begun.
+  if (!peer_ || peerNow_ == 0) {
+    pacingMs_ = 0;
+    return;
+  }
+  const double tickMs = std::max(1, config_.tickMs);
+  const double oneWay = static_cast<double>(peer_->roundTripTime) / 2.0 / tickMs;
+  const double ahead = static_cast<double>(tick_ - 1) - (static_cast<double>(peerNow_) + oneWay);
+  advantage_ += (ahead - advantage_) * 0.05;
+  // Within a tick is level enough: the slower side never waits for that.
+  pacingMs_ = advantage_ > 2 ? 2 : advantage_ > 1 ? 1 : 0;
+}
+
+bool Session::TakeCorrection() {
+  const bool was = corrected_;
+  corrected_ = false;
+  return was;
 }
 
 bool Session::AwaitEnd(const std::function<void()>& idle) {
@@ -656,6 +940,9 @@ void Session::SendQuit() {
 }
 
 void Session::FinishGame() {
+  // The other side may still need the last keys to reach the same end; these go
+  // reliably, ahead of the close.
+  if (phase_ == Phase::Playing && !outOfStep_) SendInputs(true);
   if (phase_ != Phase::Ended) End("");
   CloseLink(true);
 }

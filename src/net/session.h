@@ -1,18 +1,25 @@
 // One side of a network game: the link to the other copy over ENet, the greeting
-// that checks both run the same version, and the lockstep that keeps both games
+// that checks both run the same version, and the rollback that keeps both games
 // equal. Each side runs both wells; only key presses travel. A key pressed now is
-// applied by both sides at tick now + InputDelay(), and a tick runs only once the
-// other side's keys for it (possibly none) have arrived.
+// applied by both sides at tick now + InputDelay() (0 or 1 tick). The other
+// side's keys are guessed (none) until they arrive; when they turn out otherwise,
+// the saved state of the first wrong tick is restored and the rules run again,
+// silently, to the present. The guess reaches at most MaxPrediction ticks ahead;
+// past that the game waits for the other side, as lockstep does.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/host.h"
+#include "engine/types.h"
 #include "message.h"
 
 struct _ENetHost;
@@ -48,6 +55,13 @@ inline constexpr int KeptDumpFiles = 4;
 inline constexpr int KeepAliveMs = 1000;
 // More messages than this in one second, besides keys and hashes, is a flood.
 inline constexpr int MaxMessagesPerSecond = 50;
+// How far ahead of the other side's last keys a game may run on guesses.
+inline constexpr int MaxPrediction = 8;
+// Keys the other side has not acknowledged go again this often while no tick sends
+// them (a tick sends them every 32 ms or so).
+inline constexpr int InputResendMs = 40;
+// More input datagrams than this in one second is a flood (a tick sends one).
+inline constexpr int MaxInputsPerSecond = 250;
 
 struct SessionConfig {
   bool host = true;
@@ -62,8 +76,15 @@ struct SessionConfig {
   int startLevel = 0;
   // The length of one tick as the game paces it, for choosing the input delay.
   int tickMs = 32;
-  // Host only: a fixed input delay in ticks instead of one chosen from the round trip.
-  int fixedInputDelay = 0;
+  // Host only: a fixed input delay in ticks (0 to MaxInputDelay) instead of one
+  // chosen from the round trip; -1 chooses.
+  int fixedInputDelay = -1;
+  // For tests: every tick also rolls back this many ticks (1, 2, ... up to it in
+  // turn) and runs them again, counting any state that comes out different.
+  int forcedRollbackDepth = 0;
+  // Called with the state at the start of every tick once both players' keys
+  // before it are known and applied, tick by tick in order.
+  std::function<void(std::uint32_t tick, const GameState& state)> confirmed;
   // Writes the file that records both states when the two games went out of step,
   // under the name given (made from the clock and numbers only), and answers the
   // path written, or "" when it could not be written. Unset: no file.
@@ -123,8 +144,8 @@ class Session {
   // Host, while it waits: what became of a visitor that could not join, for the
   // player to read (empty when there is nothing to say).
   const std::string& Notice() const { return notice_; }
-  // How long the game has stood waiting for the other side: the keys of the tick
-  // due, or (paused) any sign of life. 0 while all is well.
+  // How long the game has stood waiting for the other side: its keys, once the
+  // guesses reach as far as they may, or (paused) any sign of life. 0 while all is well.
   int HeldForMs() const;
   Traffic TrafficSoFar() const;
   // The file written when the games went out of step; empty otherwise.
@@ -137,12 +158,34 @@ class Session {
   // ---- The game ----
   // A key of the local player; it travels with the next tick.
   void PressKey(Action action);
-  // Runs at the start of every tick: sends the local keys for a later tick, waits
-  // until the other side's keys for this one are in, and applies both players'
-  // actions through game.Act, player 0's first. Compares state hashes once a
+  // Runs at the start of every tick: corrects the game when the other side's keys
+  // for a past tick differ from the guess (game's state is then the present as it
+  // should have been), sends the local keys, waits only when the guesses would
+  // reach too far (or would end the game), and applies both players' actions
+  // through game.Act, player 0's first. Compares hashes of confirmed ticks once a
   // second. While it waits it calls idle (or services the network for a moment).
   // False when the game must end; EndText() says why.
   bool BeginTick(Game& game, const std::function<void()>& idle = {});
+  // A past tick was corrected since the last call: what the rules show only when
+  // it changes (score, level, quotas) should be shown again.
+  bool TakeCorrection();
+  // A copy of the game that runs confirmed ticks only, one as soon as both players'
+  // keys for it are in: what a recording of the game keeps. Make it on a host that
+  // passes its calls on to ConfirmedHost() (a recorder does), set it up as the game
+  // is, begin it, and hand it here before the first tick; nullptr lets it go.
+  Host& ConfirmedHost();
+  void FollowConfirmed(Game* game);
+  // Replaces SessionConfig::confirmed (set before the game starts).
+  void SetConfirmed(std::function<void(std::uint32_t tick, const GameState& state)> confirmed) {
+    config_.confirmed = std::move(confirmed);
+  }
+  // Milliseconds to add to this tick's wait: the side that runs ahead slows a
+  // little until both run level.
+  int PacingMs() const { return pacingMs_; }
+  // Rollbacks so far, by depth in ticks (the last counts every deeper one).
+  const std::array<std::uint64_t, 2 * MaxPrediction + 2>& RollbackDepths() const { return depths_; }
+  // Forced rollbacks whose run again came out different from the first run.
+  std::uint64_t ForcedDifferences() const { return forcedDifferences_; }
   // The seed for the next garbage gem: the same sequence on both sides.
   std::uint64_t NextGarbageSeed();
   // The local player paused or resumed; the other side does the same.
@@ -216,14 +259,59 @@ class Session {
   Clock::time_point floodWindow_;
   int floodCount_ = 0;
 
-  // The lockstep.
-  std::uint32_t tick_ = 0;  // the next tick to run
-  std::deque<Action> pressed_;  // local keys not yet sent
+  // The rollback.
+  class QuietHost;
+  class ConfirmedKeys;
+  void StepConfirmed();
+  struct Saved {
+    std::uint32_t tick = 0;
+    GameState state;             // at the start of the tick, before its keys
+    std::uint64_t draws = 0;     // garbage seeds drawn before it
+    bool guessed = false;        // it ran on a guess of the other side's keys
+  };
+  void StartLockstep();
+  void SealLocalKeys();
+  void SendInputs(bool reliable);
+  Saved* SavedAt(std::uint32_t tick);
+  void Save(std::uint32_t tick, const GameState& state);
+  void Apply(Game& game, std::uint32_t tick, bool mark = true);
+  const std::vector<Action>* RemoteAt(std::uint32_t tick) const;
+  bool RunQuiet(std::uint32_t from, std::uint32_t to);
+  bool Rewind(Game& game, std::uint32_t from);
+  bool EndsTheGame(std::uint32_t tick);
+  void Confirm();
+  void Prune();
+  void UpdatePacing();
+
+  std::uint32_t tick_ = 0;      // the next tick to run
+  std::uint32_t highTick_ = 0;  // the furthest tick reached
+  std::deque<Action> pressed_;  // local keys not yet sealed into a tick
   std::deque<std::vector<Action>> localInputs_;   // for ticks from localBase_ on
   std::deque<std::vector<Action>> remoteInputs_;  // for ticks from remoteBase_ on
   std::uint32_t localBase_ = 0;
   std::uint32_t remoteBase_ = 0;
-  std::uint32_t nextRemoteTick_ = 0;
+  std::uint32_t localEnd_ = 0;        // the first local tick not yet sealed
+  std::uint32_t nextRemoteTick_ = 0;  // the first tick of the other side's keys not yet in
+  std::uint32_t peerAck_ = 0;         // the first local tick the other side has not had
+  std::uint32_t peerNow_ = 0;         // the tick the other side last said it ran
+  bool ackOwed_ = false;
+  Clock::time_point lastInputSent_;
+  Clock::time_point inputWindow_;
+  int inputCount_ = 0;
+  std::deque<Saved> saved_;  // consecutive ticks
+  static constexpr std::uint32_t NoTick = 0xffffffffu;
+  std::uint32_t firstWrong_ = NoTick;
+  std::uint32_t confirmedTo_ = 0;  // ticks before this one are confirmed and reported
+  bool corrected_ = false;
+  std::unique_ptr<QuietHost> quietHost_;
+  std::unique_ptr<ConfirmedKeys> confirmedKeys_;
+  Game* confirmedGame_ = nullptr;
+  std::unique_ptr<Game> quiet_;
+  GameState quietPresent_;
+  std::array<std::uint64_t, 2 * MaxPrediction + 2> depths_{};
+  std::uint64_t forcedDifferences_ = 0;
+  double advantage_ = 0;  // ticks this side runs ahead of the other, smoothed
+  int pacingMs_ = 0;
   std::uint64_t garbageDraws_ = 0;
   bool peerPauseChanged_ = false;
   bool peerPaused_ = false;

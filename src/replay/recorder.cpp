@@ -137,6 +137,11 @@ void GameRecorder::AddScore(const std::string& name, int level, int score) {
 void GameRecorder::OnBeginGame(int startLevel) {
   if (!game_) return;
   Finish();
+  if (skipNext_) {
+    skipNext_ = false;
+    pendingNetwork_ = false;
+    return;
+  }
   const GameState& s = game_->State();
   r_ = Replay{};
   r_.programVersion = version_;

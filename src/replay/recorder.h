@@ -30,6 +30,9 @@ class GameRecorder : public Host, public GameObserver {
   // localSide.
   void SetNetworkPlayers(int localSide, const std::string& left, const std::string& right);
   bool Recording() const { return recording_; }
+  // The next game to begin is recorded elsewhere (a network game records its
+  // confirmed ticks on a copy of its own): this recorder lets it pass.
+  void SkipNextGame() { skipNext_ = true; }
   // Hands over a recording still under way (the window goes before its game's loop
   // has unwound) as ended from outside.
   void Finish();
@@ -87,6 +90,7 @@ class GameRecorder : public Host, public GameObserver {
   std::function<std::int64_t()> wallClock_;
   std::string version_;
   bool pendingNetwork_ = false;
+  bool skipNext_ = false;
   int pendingSide_ = 0;
   std::array<std::string, 2> pendingNames_;
 

@@ -598,7 +598,7 @@ int main(int argc, char** argv) {
   namespace net = glintrow::net;
   const net::Message messages[] = {
       net::Hello{net::ProtocolVersion, "2.0", "Ann"}, net::Start{99, 30, 4, 3},
-      net::Input{7, {net::Action::Left, net::Action::Drop}}, net::Input{8, {}},
+      net::Input{4, 9, 7, {{net::Action::Left, net::Action::Drop}, {}}}, net::Input{8, 8, 8, {}},
       net::StateHash{30, 0x1234}, net::Pause{true}, net::Stop{}, net::Quit{}, net::Ping{5}, net::Pong{5},
       net::StateDump{30, "well 0:\n.. b1\n"}};
   int n = 0;

@@ -21,9 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto* hello = std::get_if<net::Hello>(&*decoded.message))
     fuzz::Check(net::ValidName(hello->name) && net::ValidVersion(hello->version), "a greeting with a bad name");
   if (const auto* input = std::get_if<net::Input>(&*decoded.message)) {
-    fuzz::Check(input->actions.size() <= net::MaxKeysPerTick, "too many keys accepted");
-    for (net::Action a : input->actions)
-      fuzz::Check(static_cast<int>(a) < net::ActionCount, "a bad key code accepted");
+    fuzz::Check(input->ticks.size() <= net::MaxTicksPerInput, "too many ticks accepted");
+    fuzz::Check(input->first <= 0xffffffffu - input->ticks.size(), "ticks past the last accepted");
+    for (const auto& actions : input->ticks) {
+      fuzz::Check(actions.size() <= net::MaxKeysPerTick, "too many keys accepted");
+      for (net::Action a : actions)
+        fuzz::Check(static_cast<int>(a) < net::ActionCount, "a bad key code accepted");
+    }
   }
   return 0;
 }

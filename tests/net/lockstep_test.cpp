@@ -13,8 +13,9 @@
 #include "engine/random.h"
 #include "netplay/loopback.h"
 #include "net/session.h"
+#include "replay/player.h"
 #include "store/kept_files.h"
-#include "support/relay.h"
+#include "netplay/relay.h"
 
 namespace glintrow::net {
 namespace {
@@ -33,8 +34,10 @@ void ExpectSameGame(const PairResult& r, std::int64_t ticks) {
   }
   EXPECT_EQ(r.side[0].ticks, ticks);
   EXPECT_EQ(r.side[1].ticks, ticks);
-  ASSERT_EQ(r.side[0].tickHashes.size(), r.side[1].tickHashes.size());
-  for (std::size_t t = 0; t < r.side[0].tickHashes.size(); ++t)
+  // Confirmed ticks only: either side may end with its last few ticks still guessed.
+  const std::size_t common = std::min(r.side[0].tickHashes.size(), r.side[1].tickHashes.size());
+  EXPECT_GE(static_cast<std::int64_t>(common), ticks - 2 * MaxPrediction - 4);
+  for (std::size_t t = 0; t < common; ++t)
     ASSERT_EQ(r.side[0].tickHashes[t], r.side[1].tickHashes[t]) << "the games differ after tick " << t;
   EXPECT_EQ(r.side[0].scores[0], r.side[1].scores[0]);
   EXPECT_EQ(r.side[0].scores[1], r.side[1].scores[1]);
@@ -55,26 +58,64 @@ TEST(Lockstep, TwoGamesOverLoopbackStayEqualTickForTick) {
 }
 
 TEST(Lockstep, TwoGamesThroughADelayingLossyRelayStayEqual) {
-  testing::Relay* relay = nullptr;
-  std::unique_ptr<testing::Relay> owner;
+  Relay* relay = nullptr;
+  std::unique_ptr<Relay> owner;
   PairOptions options;
   options.seed = 5;
   options.startLevel = 4;
   options.tickLimit = 200;
   options.script = RandomKeys;
   options.route = [&](std::uint16_t hostPort) {
-    owner = std::make_unique<testing::Relay>(hostPort, testing::RelayOptions{});
+    owner = std::make_unique<Relay>(hostPort, RelayOptions{});
     relay = owner.get();
     return relay->Port();
   };
   const PairResult r = PlayPair(options);
   ExpectSameGame(r, options.tickLimit);
-  // The delay was chosen from a round trip of at least 160 ms, and the joiner
-  // knows the round trip too.
+  // The round trip of at least 160 ms was measured on both sides; keys still apply
+  // a tick after they are pressed, the other side's guessed and corrected.
   EXPECT_GE(r.side[0].roundTripMs, 160);
   EXPECT_GE(r.side[1].roundTripMs, 160);
-  EXPECT_GE(r.side[0].inputDelay, 4);
+  EXPECT_EQ(r.side[0].inputDelay, 1);
   EXPECT_GT(relay->Dropped(), 0u);
+  std::uint64_t rollbacks = 0;
+  for (const SideResult& side : r.side)
+    for (std::uint64_t n : side.rollbackDepths) rollbacks += n;
+  EXPECT_GT(rollbacks, 0u);
+}
+
+// Each side records what both agreed on, never a guess: played again, both
+// recordings come to the recorded end with every check passed, and they agree.
+TEST(Lockstep, TheRecordingsOfARolledBackGamePlayBackExactly) {
+  PairOptions options;
+  options.seed = 21;
+  options.startLevel = 6;
+  options.script = RandomKeys;
+  options.recordReplays = true;
+  std::unique_ptr<Relay> relay;
+  options.route = [&](std::uint16_t hostPort) {
+    relay = std::make_unique<Relay>(hostPort, RelayOptions{40, 10, 0.03, 7});
+    return relay->Port();
+  };
+  const PairResult r = PlayPair(options);
+  std::uint64_t rollbacks = 0;
+  for (int side = 0; side < 2; ++side) {
+    const SideResult& s = r.side[side];
+    EXPECT_EQ(s.endText, "") << side;
+    EXPECT_EQ(s.setupError, "") << side;
+    for (std::uint64_t n : s.rollbackDepths) rollbacks += n;
+    ASSERT_TRUE(s.replay.has_value()) << side;
+    EXPECT_EQ(s.replay->ending, replay::Ending::Played) << side;
+    replay::ReplayPlayer player(*s.replay);
+    player.RunToEnd();
+    EXPECT_FALSE(player.FirstMismatch().has_value()) << side << ": " << player.FirstMismatch()->what;
+    EXPECT_TRUE(player.Verified()) << side;
+    EXPECT_EQ(player.State().Score[0], r.side[0].replay->scores[0]) << side;
+    EXPECT_EQ(player.State().Score[1], r.side[0].replay->scores[1]) << side;
+  }
+  EXPECT_GT(rollbacks, 0u);
+  EXPECT_EQ(r.side[0].replay->events, r.side[1].replay->events);
+  EXPECT_EQ(r.side[0].replay->garbageSeeds, r.side[1].replay->garbageSeeds);
 }
 
 TEST(Lockstep, DifferentStatesEndBothGamesAndWriteBothStates) {
@@ -93,9 +134,10 @@ TEST(Lockstep, DifferentStatesEndBothGamesAndWriteBothStates) {
   options.writeDump = [&](const std::string& name, const std::string& text) {
     return WriteKeptFile(folder, name, text, DumpFilePrefix, DumpFileSuffix, KeptDumpFiles).string();
   };
-  // The joiner's game alone takes a wrong turn at tick 40.
+  // The joiner's game alone takes a wrong turn from tick 40 on (every tick, so no
+  // correction of a guess can undo it).
   options.check = [](int side, Game& game) -> std::string {
-    if (side == 1 && game.State().TickCounter == 40) game.State().Score[0] += 1;
+    if (side == 1 && game.State().TickCounter >= 40) game.State().Score[0] = 100000 + game.State().TickCounter;
     return {};
   };
   const PairResult r = PlayPair(options);
@@ -198,7 +240,7 @@ TEST(Session, ADifferentVersionIsRefusedAndTheHostWaitsOn) {
   EXPECT_EQ(host.phase(), Phase::Waiting) << host.EndText();
   EXPECT_EQ(host.Notice(), "Bob tried to join with Glintrow 2.1; both players need the same version (2.0).");
   EXPECT_EQ(join.EndText(),
-            "Ann plays Glintrow 2.0 (network protocol 1); this is Glintrow 2.1 (network protocol 1). "
+            "Ann plays Glintrow 2.0 (network protocol 2); this is Glintrow 2.1 (network protocol 2). "
             "Both players need the same version.");
 }
 
@@ -444,7 +486,12 @@ TEST(Session, AWrongStateHashWithNoStateToFollowEndsTheGameWithoutHoldingItStill
       enet_packet_destroy(event.packet);
       if (!d.message) continue;
       if (const auto* ping = std::get_if<Ping>(&*d.message)) send(Pong{ping->stamp});
-      if (const auto* input = std::get_if<Input>(&*d.message)) send(Input{input->tick, {}});
+      // No keys of its own, for every tick the host has sent keys for.
+      if (const auto* input = std::get_if<Input>(&*d.message)) {
+        const std::uint32_t end = input->first + static_cast<std::uint32_t>(input->ticks.size());
+        if (end > input->ack)
+          send(Input{end, input->now, input->ack, std::vector<std::vector<Action>>(end - input->ack)});
+      }
       if (const auto* hash = std::get_if<StateHash>(&*d.message)) send(StateHash{hash->tick, hash->hash ^ 1});
       if (std::holds_alternative<StateDump>(*d.message)) dumpSeen = true;
     }
@@ -543,12 +590,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RudeCase{"garbage", {{0xde, 0xad}}, 1,
                  "The connection to Mallory was closed: unknown message type."},
-        RudeCase{"bad key code", {{3, 3, 0, 0, 0, 1, 9}}, 1,
+        RudeCase{"bad key code", {{3, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 9}}, 1,
                  "The connection to Mallory was closed: bad key code."},
-        RudeCase{"keys far ahead", {Bytes(Input{500, {}})}, 1,
+        RudeCase{"keys far ahead", {Bytes(Input{0, 0, 3, std::vector<std::vector<Action>>(60)})}, 1,
                  "The connection to Mallory was closed: keys for an unexpected tick."},
-        RudeCase{"keys skipping a tick", {Bytes(Input{3, {}}), Bytes(Input{5, {}})}, 1,
+        RudeCase{"a clock far ahead", {Bytes(Input{0, 5000, 3, {{}}})}, 1,
                  "The connection to Mallory was closed: keys for an unexpected tick."},
+        RudeCase{"keys skipping a tick", {Bytes(Input{0, 0, 3, {{}}}), Bytes(Input{0, 0, 5, {{}}})}, 1,
+                 "The connection to Mallory was closed: keys for an unexpected tick."},
+        RudeCase{"an acknowledgement of keys never sent", {Bytes(Input{900, 0, 3, {{}}})}, 1,
+                 "The connection to Mallory was closed: an acknowledgement of keys never sent."},
+        RudeCase{"a flood of keys", {Bytes(Input{0, 0, 3, {}})}, 2 * MaxInputsPerSecond,
+                 "The connection to Mallory was closed: it sent too many messages."},
         RudeCase{"greeting twice", {Bytes(Hello{ProtocolVersion, "2.0", "Mallory"})}, 1,
                  "The connection to Mallory was closed: it greeted twice."},
         RudeCase{"a start from the joiner", {Bytes(Start{1, 50, 0, 2})}, 1,

@@ -119,6 +119,21 @@ TEST(Sim, TheSameSeedPlaysTheSameGames) {
   EXPECT_NE(WithoutSpeed(first.str()), WithoutSpeed(other.str()));
 }
 
+// Every tick both sides roll back 1 to 8 ticks and run them again; the game must
+// come out as the same game played with no forced rollbacks, confirmed tick by tick.
+TEST(Sim, ForcedRollbacksInNetworkGamesChangeNothingAtEachDifficulty) {
+  for (const char* difficulty : {"easy", "normal", "hard"}) {
+    sim::Options options;
+    const char* argv[] = {"glintrow-sim", "--net", "--rollback-test", "8", "--difficulty", difficulty,
+                          "--level", "3", "--ticks", "700", "--check"};
+    ASSERT_FALSE(sim::ParseOptions(11, argv, options).has_value());
+    std::ostringstream out;
+    const sim::RunSummary run = sim::Run(options, out);
+    EXPECT_EQ(run.failure, "") << difficulty << "\n" << out.str();
+    EXPECT_NE(out.str().find("differences=0"), std::string::npos) << out.str();
+  }
+}
+
 TEST(Sim, CheckedNetworkGamesStayEqualAndReplay) {
   // Both sides over loopback; the check compares their states after every tick.
   sim::Options options;
@@ -147,7 +162,7 @@ TEST(Sim, RejectsBadOptions) {
   for (std::vector<const char*> args : std::vector<std::vector<const char*>>{
            {"sim", "--level", "11"}, {"sim", "--difficulty", "insane"}, {"sim", "--games"},
            {"sim", "--seed", "x"}, {"sim", "--frobnicate"}, {"sim", "--net", "--trace", "t.jsonl"},
-           {"sim", "--rollback-test", "0"}, {"sim", "--rollback-test", "4", "--net"},
+           {"sim", "--rollback-test", "0"}, {"sim", "--rollback-test", "17", "--net"},
            {"sim", "--record"}, {"sim", "--record", "r", "--games", "2"}, {"sim", "--record", "r", "--net"},
            {"sim", "--replay", "r", "--net"}, {"sim", "--replay", "r", "--record", "s"}}) {
     sim::Options options;

@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace glintrow::net {
 
 void HeadlessHost::BeginTick() {
   if (beforeTick) beforeTick(tick_);
+  const auto start = std::chrono::steady_clock::now();
   if (!session_.BeginTick(*game_)) {
     game_->EndNow();
     return;
+  }
+  if (paced) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(32)) ++stalls;
+    // The side that runs ahead slows a little.
+    if (const int ms = session_.PacingMs(); ms > 0) WaitMs(ms);
   }
   if (afterInputs) afterInputs(tick_);
   ++tick_;
@@ -23,9 +30,16 @@ void HeadlessHost::WaitMs(int ms) {
   }
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  // The network's wait is counted in whole milliseconds and runs over; the last
+  // of it is slept to the deadline, as a window's precise timer keeps it.
   for (auto now = Clock::now(); now < end; now = Clock::now()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-    Poll(static_cast<int>(std::max<long long>(1, left)));
+    if (left < 2) {
+      Poll(0);
+      std::this_thread::sleep_until(end);
+      break;
+    }
+    Poll(static_cast<int>(left - 1));
   }
 }
 

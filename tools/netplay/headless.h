@@ -28,6 +28,8 @@ class HeadlessHost : public NullHost {
   void WaitMs(int ms) override;
   void WaitForEvent() override { Poll(10); }
   int LowestTopScore() override { return 1 << 30; }
+  // Ticks that waited for the other side longer than a tick (paced games only).
+  std::int64_t stalls = 0;
 
  private:
   void Poll(int timeoutMs);

@@ -416,7 +416,10 @@ std::string Usage() {
          "  --rollback-test K\n"
          "                  every tick, save the game, step 1 to K ticks ahead, restore it and\n"
          "                  step again: the states must agree; every 500 ticks, also restore\n"
-         "                  the state of 500 ticks ago and replay the recorded actions to now\n"
+         "                  the state of 500 ticks ago and replay the recorded actions to now;\n"
+         "                  with --net (K up to 16), both sides also roll back 1 to K ticks\n"
+         "                  every tick and run them again, and the game is played once more\n"
+         "                  without that: every confirmed tick of the two must agree\n"
          "  --record FILE   write the game played (one game) as a replay file\n"
          "  --replay FILE   play a replay file with no window, check every recorded hash, and\n"
          "                  print the final hash, the outcome and the scores; a game that went\n"
@@ -477,8 +480,9 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
   if (!options.replayPath.empty() &&
       (options.net || options.rollbackDepth > 0 || !options.recordPath.empty() || !options.tracePath.empty()))
     return "--replay goes with no other option";
-  if (options.rollbackDepth > 0 && (options.net || !options.tracePath.empty()))
-    return "--rollback-test goes with neither --net nor --trace";
+  if (options.rollbackDepth > 0 && !options.tracePath.empty()) return "--rollback-test does not go with --trace";
+  if (options.rollbackDepth > 0 && options.net && options.rollbackDepth > 2 * 8)
+    return "--rollback-test with --net needs a depth from 1 to 16";
   return std::nullopt;
 }
 
@@ -538,9 +542,34 @@ RunSummary RunNet(const Options& options, std::ostream& out) {
     pair.difficulty = options.difficulty;
     pair.startLevel = options.startLevel;
     pair.tickLimit = options.tickLimit;
-    pair.recordHashes = options.check;
     if (options.check) pair.check = [](int, Game& game) { return CheckState(game); };
+    pair.recordHashes = options.check || options.rollbackDepth > 0;
+    // Keys apply at once, as on any near link: chosen from a round trip timed on a
+    // busy machine, the delay could differ from run to run, and so would the game.
+    pair.fixedInputDelay = 0;
+    pair.forcedRollbackDepth = options.rollbackDepth;
     const net::PairResult r = net::PlayPair(pair);
+    // Against the same game with no forced rollbacks, confirmed tick by tick.
+    std::string plainFailure;
+    std::uint64_t forcedDifferences = r.side[0].forcedDifferences + r.side[1].forcedDifferences;
+    std::uint64_t rollbacks = 0;
+    if (options.rollbackDepth > 0) {
+      for (const net::SideResult& sr : r.side)
+        for (std::uint64_t n : sr.rollbackDepths) rollbacks += n;
+      net::PairOptions plainOptions = pair;
+      plainOptions.forcedRollbackDepth = 0;
+      plainOptions.check = {};
+      const net::PairResult plain = net::PlayPair(plainOptions);
+      const auto& a = r.side[0].tickHashes;
+      const auto& b = plain.side[0].tickHashes;
+      if (!plain.side[0].setupError.empty() || !plain.side[0].endText.empty())
+        plainFailure = "the plain run: " + plain.side[0].setupError + plain.side[0].endText;
+      for (std::size_t t = 0; plainFailure.empty() && t < std::min(a.size(), b.size()); ++t)
+        if (a[t] != b[t]) {
+          plainFailure = "tick " + std::to_string(t + 1) + ": the forced rollbacks' game and the plain one differ";
+          ++forcedDifferences;
+        }
+    }
     const net::SideResult& host = r.side[0];
     const net::SideResult& join = r.side[1];
     std::string failure;
@@ -553,6 +582,10 @@ RunSummary RunNet(const Options& options, std::ostream& out) {
     }
     if (failure.empty() && host.ticks != join.ticks)
       failure = "the games ended at ticks " + std::to_string(host.ticks) + " and " + std::to_string(join.ticks);
+    if (failure.empty() && forcedDifferences > 0)
+      failure = plainFailure.empty() ? std::to_string(forcedDifferences) + " rollbacks came out different"
+                                     : plainFailure;
+    if (failure.empty() && !plainFailure.empty()) failure = plainFailure;
     if (failure.empty() && options.check) {
       for (std::size_t t = 0; t < host.tickHashes.size() && t < join.tickHashes.size(); ++t)
         if (host.tickHashes[t] != join.tickHashes[t]) {
@@ -570,7 +603,11 @@ RunSummary RunNet(const Options& options, std::ostream& out) {
         << (playedOut ? "" : " (tick limit)") << " input delay=" << host.inputDelay
         << " bytes/tick=" << (host.ticks > 0 ? host.traffic.bytesSent / static_cast<std::uint64_t>(host.ticks) : 0)
         << "/" << (join.ticks > 0 ? join.traffic.bytesSent / static_cast<std::uint64_t>(join.ticks) : 0)
-        << " ticks/s=" << static_cast<long long>(host.ticks / seconds) << "\n";
+        << " ticks/s=" << static_cast<long long>(host.ticks / seconds);
+    if (options.rollbackDepth > 0)
+      out << " forced rollbacks depth=" << options.rollbackDepth << " rollbacks=" << rollbacks
+          << " differences=" << forcedDifferences;
+    out << "\n";
     run.ticks += host.ticks;
     ++run.games;
     run.highestLevel = std::max({run.highestLevel, host.levels[0], host.levels[1]});
@@ -777,7 +814,7 @@ RunSummary RunReplay(const Options& options, std::ostream& out) {
 
 RunSummary Run(const Options& options, std::ostream& out) {
   if (options.net) return RunNet(options, out);
-  if (options.rollbackDepth > 0) return RunRollbackTest(options, out);
+  if (options.rollbackDepth > 0 && !options.net) return RunRollbackTest(options, out);
   if (!options.replayPath.empty()) return RunReplay(options, out);
   SimHost host;
   // With --record the game runs on a recorder in front of the host.

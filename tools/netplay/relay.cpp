@@ -1,4 +1,4 @@
-#include "support/relay.h"
+#include "netplay/relay.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,7 +13,7 @@
 
 #include "engine/random.h"
 
-namespace glintrow::net::testing {
+namespace glintrow::net {
 
 namespace {
 
@@ -104,4 +104,4 @@ void Relay::Run() {
   }
 }
 
-}  // namespace glintrow::net::testing
+}  // namespace glintrow::net

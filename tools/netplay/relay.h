@@ -1,4 +1,4 @@
-// A UDP relay on loopback for tests: stands between a joiner and a host, and
+// A UDP relay on loopback for tests and benchmarks: stands between a joiner and a host, and
 // delays each datagram by a fixed time plus jitter and drops some of them.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <thread>
 
-namespace glintrow::net::testing {
+namespace glintrow::net {
 
 struct RelayOptions {
   int delayMs = 80;
@@ -37,4 +37,4 @@ class Relay {
   std::thread thread_;
 };
 
-}  // namespace glintrow::net::testing
+}  // namespace glintrow::net

@@ -1,0 +1,185 @@
+// Figures of network games played in real time (the waits take their 16 ms, as in
+// the window) through a UDP relay on loopback that delays, jitters and drops
+// datagrams; both sides in this process. One JSON line per run:
+//   rtt_ms, loss, jitter_ms       the relay's settings (the round trip it adds)
+//   ticks_per_s_vs_local          the game's pace against a local game's
+//   local_input_delay_ticks       ticks from a key to its tick on its own side
+//   stalls_over_1_tick_per_min    ticks that waited for the other side longer than a tick
+//   rollback_depth_p50, _p99      ticks run again per correction
+//   bytes_per_s_each_way          the busier side's UDP payload, ENet's headers included
+//   desyncs                       confirmed ticks whose states differ, and out-of-step ends
+//   games_lost                    games the link ended (lost, refused)
+// Usage:
+//   net_rollback_figures                 the four links below, a minute of play each
+//   net_rollback_figures SECONDS         the same, SECONDS of play each
+//   net_rollback_figures SECONDS RTT LOSS JITTER   one link
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/game.h"
+#include "engine/random.h"
+#include "netplay/loopback.h"
+#include "netplay/relay.h"
+
+using namespace glintrow;
+
+namespace {
+
+constexpr int kTickMs = 32;
+
+struct Link {
+  int rttMs;
+  double loss;
+  int jitterMs;
+};
+
+// The keys both sides press: a pseudo-random key now and then, per side.
+bool KeyAt(int side, std::uint32_t tick, std::uint64_t game, net::Action& action) {
+  Random rng(game * 7919u + static_cast<std::uint64_t>(side) * 1000003u + tick);
+  if (rng.Below(6) != 0) return false;
+  action = static_cast<net::Action>(rng.Below(net::ActionCount));
+  return true;
+}
+
+// A local "Two Player" game paced as the window paces it: the pace to match.
+class LocalHost : public NullHost {
+ public:
+  Game* game = nullptr;
+  std::int64_t ticks = 0;
+  std::int64_t limit = 0;
+  void WaitMs(int ms) override {
+    NullHost::WaitMs(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+  // The same kind of keys as the network games get: clears and drops take their
+  // time on the screen, so a fair pace to match has them too.
+  void BeginTick() override {
+    for (int side = 0; side < 2; ++side) {
+      net::Action a;
+      if (KeyAt(side, static_cast<std::uint32_t>(ticks), 1, a)) game->Act(side, a);
+    }
+    if (++ticks > limit) game->EndNow();
+  }
+  int LowestTopScore() override { return 1 << 30; }
+};
+
+double LocalTicksPerSecond(double seconds) {
+  LocalHost host;
+  Game game(host, 1);
+  host.game = &game;
+  host.limit = static_cast<std::int64_t>(seconds * 1000 / kTickMs);
+  game.State().GameMode = gmTwoPlayer;
+  const auto start = std::chrono::steady_clock::now();
+  game.RunGame(0);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return static_cast<double>(host.ticks - 1) / took;
+}
+
+// The rollback depths of both sides (by depth in ticks); empty where there are none.
+std::array<std::uint64_t, 2 * net::MaxPrediction + 2> Depths(const net::SideResult& s) { return s.rollbackDepths; }
+
+int Percentile(const std::array<std::uint64_t, 2 * net::MaxPrediction + 2>& depths, double share) {
+  std::uint64_t total = 0;
+  for (std::uint64_t n : depths) total += n;
+  if (total == 0) return 0;
+  const auto wanted = static_cast<std::uint64_t>(share * static_cast<double>(total) + 0.999999);
+  std::uint64_t seen = 0;
+  for (std::size_t d = 0; d < depths.size(); ++d) {
+    seen += depths[d];
+    if (seen >= std::max<std::uint64_t>(wanted, 1)) return static_cast<int>(d);
+  }
+  return static_cast<int>(depths.size() - 1);
+}
+
+void Run(const Link& link, double seconds, double localRate) {
+  double played = 0;
+  double cpu = 0;
+  std::int64_t ticks = 0;
+  std::int64_t stalls = 0;
+  std::uint64_t bytes[2] = {};
+  std::uint64_t desyncs = 0;
+  int games = 0;
+  int lost = 0;
+  int delay = -1;
+  std::array<std::uint64_t, 2 * net::MaxPrediction + 2> depths{};
+  const auto start = std::chrono::steady_clock::now();
+  // Whole games until the time is played; a game ends by the rules or at the time left.
+  while (played < seconds && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds * 3)) {
+    ++games;
+    net::PairOptions options;
+    options.seed = 100 + static_cast<std::uint64_t>(games);
+    options.difficulty = DifficultyEasy;
+    options.paced = true;
+    options.standIns = false;
+    options.tickLimit = std::max<std::int64_t>(30, static_cast<std::int64_t>((seconds - played) * 1000 / kTickMs));
+    const std::uint64_t game = static_cast<std::uint64_t>(games);
+    options.script = [game](int side, std::uint32_t tick, net::Session& session) {
+      net::Action a;
+      if (KeyAt(side, tick, game, a)) session.PressKey(a);
+    };
+    std::unique_ptr<net::Relay> relay;
+    if (link.rttMs > 0 || link.loss > 0 || link.jitterMs > 0)
+      options.route = [&](std::uint16_t port) {
+        relay = std::make_unique<net::Relay>(
+            port, net::RelayOptions{link.rttMs / 2, link.jitterMs, link.loss, 7 + static_cast<std::uint64_t>(games)});
+        return relay->Port();
+      };
+    const net::PairResult r = net::PlayPair(options);
+    bool failed = false;
+    for (int side = 0; side < 2; ++side) {
+      const net::SideResult& s = r.side[side];
+      if (!s.setupError.empty() || !s.endText.empty()) {
+        failed = true;
+        if (s.endText.find("out of step") != std::string::npos) ++desyncs;
+        std::fprintf(stderr, "game %d, side %d: %s%s\n", games, side, s.setupError.c_str(), s.endText.c_str());
+      }
+      bytes[side] += s.traffic.bytesSent;
+      for (std::size_t d = 0; d < depths.size(); ++d) depths[d] += Depths(s)[d];
+    }
+    const net::SideResult& host = r.side[0];
+    const std::size_t common = std::min(host.tickHashes.size(), r.side[1].tickHashes.size());
+    for (std::size_t t = 0; t < common; ++t)
+      if (host.tickHashes[t] != r.side[1].tickHashes[t]) ++desyncs;
+    if (failed) ++lost;
+    if (host.setupError.empty()) {
+      played += host.seconds;
+      cpu += host.cpuSeconds;
+      ticks += host.ticks;
+      stalls += host.stalls;
+      delay = host.inputDelay;
+    }
+  }
+  const double minutes = std::max(played, 1e-9) / 60;
+  const double rate = static_cast<double>(ticks) / std::max(played, 1e-9);
+  std::printf(
+      "{\"rtt_ms\": %d, \"loss\": %.2f, \"jitter_ms\": %d, \"seconds\": %.1f, \"games\": %d, \"games_lost\": %d, "
+      "\"ticks_per_s_vs_local\": %.3f, \"local_input_delay_ticks\": %d, \"stalls_over_1_tick_per_min\": %.1f, "
+      "\"rollback_depth_p50\": %d, \"rollback_depth_p99\": %d, \"bytes_per_s_each_way\": %.0f, "
+      "\"cpu_share_of_core\": %.4f, \"desyncs\": %llu}\n",
+      link.rttMs, link.loss, link.jitterMs, played, games, lost, rate / localRate, delay,
+      static_cast<double>(stalls) / minutes, Percentile(depths, 0.5), Percentile(depths, 0.99),
+      static_cast<double>(std::max(bytes[0], bytes[1])) / std::max(played, 1e-9), cpu / std::max(played, 1e-9),
+      static_cast<unsigned long long>(desyncs));
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::max(5.0, std::atof(argv[1])) : 60.0;
+  const double localRate = LocalTicksPerSecond(std::min(seconds, 30.0));
+  if (argc > 4) {
+    Run({std::atoi(argv[2]), std::atof(argv[3]), std::atoi(argv[4])}, seconds, localRate);
+    return 0;
+  }
+  for (const Link& link : {Link{0, 0, 0}, Link{80, 0.03, 10}, Link{150, 0.05, 30}, Link{80, 0.10, 60}})
+    Run(link, seconds, localRate);
+  return 0;
+}
