@@ -17,6 +17,7 @@
 
 #include "engine/game.h"
 #include "engine/random.h"
+#include "paced_local_game.h"
 #include "netplay/loopback.h"
 #include "netplay/relay.h"
 
@@ -38,26 +39,6 @@ bool KeyAt(int side, std::uint32_t tick, net::Action& action) {
   return true;
 }
 
-// A local "Two Player" game, paced like the window: the keys go straight to the game.
-class LocalHost : public NullHost {
- public:
-  Game* game = nullptr;
-  std::uint32_t tick = 0;
-  std::int64_t limit = 0;
-  void WaitMs(int ms) override {
-    NullHost::WaitMs(ms);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-  void BeginTick() override {
-    for (int side = 0; side < 2; ++side) {
-      net::Action a;
-      if (KeyAt(side, tick, a)) game->Act(side, a);
-    }
-    if (++tick > limit) game->EndNow();
-  }
-  int LowestTopScore() override { return 1 << 30; }
-};
-
 struct Figures {
   double seconds = 0;
   double cpu = 0;
@@ -65,7 +46,7 @@ struct Figures {
 };
 
 Figures PlayLocal(std::int64_t ticks) {
-  LocalHost host;
+  PacedLocalHost host(KeyAt);
   Game game(host, 1);
   host.game = &game;
   host.limit = ticks;
@@ -76,7 +57,7 @@ Figures PlayLocal(std::int64_t ticks) {
   Figures f;
   f.cpu = ThreadCpuSeconds() - cpu;
   f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  f.ticks = host.tick - 1;
+  f.ticks = host.ticks - 1;
   return f;
 }
 

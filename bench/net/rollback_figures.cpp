@@ -25,6 +25,7 @@
 
 #include "engine/game.h"
 #include "engine/random.h"
+#include "paced_local_game.h"
 #include "netplay/loopback.h"
 #include "netplay/relay.h"
 
@@ -48,30 +49,10 @@ bool KeyAt(int side, std::uint32_t tick, std::uint64_t game, net::Action& action
   return true;
 }
 
-// A local "Two Player" game paced as the window paces it: the pace to match.
-class LocalHost : public NullHost {
- public:
-  Game* game = nullptr;
-  std::int64_t ticks = 0;
-  std::int64_t limit = 0;
-  void WaitMs(int ms) override {
-    NullHost::WaitMs(ms);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-  // The same kind of keys as the network games get: clears and drops take their
-  // time on the screen, so a fair pace to match has them too.
-  void BeginTick() override {
-    for (int side = 0; side < 2; ++side) {
-      net::Action a;
-      if (KeyAt(side, static_cast<std::uint32_t>(ticks), 1, a)) game->Act(side, a);
-    }
-    if (++ticks > limit) game->EndNow();
-  }
-  int LowestTopScore() override { return 1 << 30; }
-};
-
 double LocalTicksPerSecond(double seconds) {
-  LocalHost host;
+  // The same kind of keys as the network games get: clears and drops take their time on
+  // the screen, so a fair pace to match has them too.
+  PacedLocalHost host([](int side, std::uint32_t tick, net::Action& a) { return KeyAt(side, tick, 1, a); });
   Game game(host, 1);
   host.game = &game;
   host.limit = static_cast<std::int64_t>(seconds * 1000 / kTickMs);
