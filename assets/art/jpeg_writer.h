@@ -56,7 +56,7 @@ inline void WriteFile(const std::string& path, const std::vector<unsigned char>&
 inline std::vector<unsigned char> BytesAsSource(const std::string& comment, const std::string& name,
                                                 const std::vector<unsigned char>& bytes) {
   std::string source = "// " + comment + "\n#include <cstddef>\n\nnamespace glintrow {\n\nextern const unsigned char " +
-                       name + "[];\nextern const std::size_t " + name + "Size;\n\nconst unsigned char " + name +
+                       name + "[];\nextern const std::size_t " + name + "Size;\n\nalignas(16) const unsigned char " + name +
                        "[] = {";
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i % 16 == 0) source += "\n   ";

@@ -28,14 +28,20 @@ int ScrollOffset(std::int32_t counter, int width) {
 BoardRenderer::BoardRenderer(const Sprites& sprites, const GameState& state)
     : sprites_(sprites), state_(state) {}
 
+QImage BoardRenderer::Buffer(int width, int height) const {
+  QImage image(width, height, kBufferFormat);
+  image.fill(Qt::black);
+  image.setDevicePixelRatio(ratio_);
+  return image;
+}
+
 void BoardRenderer::CreateBuffers(int p) {
-  bmpWindow[p] = QImage(WellWidth, WellHeight, kBufferFormat);
-  bmpWindow[p].fill(Qt::black);
-  bmpView[p] = QImage(WellWidth, WellHeight, kBufferFormat);
-  bmpView[p].fill(Qt::black);
-  bmpNext[p] = QImage(NextWidth, NextHeight, kBufferFormat);
-  bmpNext[p].fill(Qt::black);
+  bmpWindow[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
+  bmpView[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
+  bmpNext[p] = Buffer(cell_, 2 * cell_);
   bmpSlide[p] = QImage();
+  slideSource_[p] = QImage();
+  slideDesignWidth_[p] = 0;
   nextShown_[p].reset();
 }
 
@@ -45,17 +51,47 @@ void BoardRenderer::FreeBuffers() {
     bmpView[p] = QImage();
     bmpNext[p] = QImage();
     bmpSlide[p] = QImage();
+    slideSource_[p] = QImage();
+    slideDesignWidth_[p] = 0;
     nextShown_[p].reset();
   }
 }
 
+void BoardRenderer::SetCellPixels(int pixels, double ratio) {
+  pixels = std::max(1, pixels);
+  if (pixels == cell_ && ratio == ratio_) return;
+  cell_ = pixels;
+  ratio_ = ratio;
+  for (int p = 0; p < PlayerCount; ++p) {
+    if (bmpWindow[p].isNull()) continue;
+    bmpWindow[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
+    bmpView[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
+    bmpNext[p] = Buffer(cell_, 2 * cell_);
+    viewCurrent_[p] = false;
+    nextShown_[p].reset();
+    ScaleSlide(p);
+  }
+}
+
 void BoardRenderer::SetSlide(int p, const QImage& picture) {
-  QImage slide = picture;
-  if (!slide.isNull() && slide.height() != WellHeight) {
+  slideSource_[p] = picture;
+  const int h = picture.height();
+  slideDesignWidth_[p] =
+      picture.isNull() ? 0
+      : h == WellHeight ? picture.width()
+                        : static_cast<int>(std::lround(static_cast<double>(picture.width()) * WellHeight / h));
+  ScaleSlide(p);
+}
+
+void BoardRenderer::ScaleSlide(int p) {
+  // Scaled once per picture and size from the picture itself, never from a smaller copy.
+  QImage slide = slideSource_[p];
+  const int height = BoardRows * cell_;
+  if (!slide.isNull() && slide.height() != height) {
     const int width = static_cast<int>(
-        std::lround(static_cast<double>(slide.width()) * WellHeight / slide.height()));
-    slide = width > 0
-                ? slide.scaled(width, WellHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        std::lround(static_cast<double>(slide.width()) * height / slide.height()));
+    slide = width > 0 && slideDesignWidth_[p] > 0
+                ? slide.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 : QImage();
   }
   bmpSlide[p] = slide.isNull() ? QImage() : slide.convertToFormat(kBufferFormat);
@@ -93,7 +129,11 @@ void BoardRenderer::DrawBackground(int p) {
   // Each picture wraps at its own width, so a narrow picture never makes a wide one
   // jump back; a well without a picture leaves the counter alone.
   const int w = slide.width();
-  backgroundOffset_[p] = w > 0 ? ScrollOffset(state_.TickCounter, w) : 0;
+  // One picture pixel of the 24-pixel-cell well per tick, whatever the size.
+  const int designWidth = slideDesignWidth_[p];
+  const int offset = w > 0 && designWidth > 0 ? ScrollOffset(state_.TickCounter, designWidth) : 0;
+  backgroundOffset_[p] =
+      w == designWidth ? offset : static_cast<int>(static_cast<std::int64_t>(offset) * w / designWidth);
   // The clean background is only read by the clear animation: it is made from the
   // picture when asked for, so a redraw copies the picture's pixels once.
   viewCurrent_[p] = false;
@@ -103,17 +143,20 @@ void BoardRenderer::DrawBackground(int p) {
 void BoardRenderer::CopyBackground(int p, QImage& target) const {
   const QImage& slide = bmpSlide[p];
   const int w = slide.width();
-  const int rows = w > 0 ? std::min(slide.height(), WellHeight) : 0;
+  const int wellWidth = target.width();
+  const int wellHeight = target.height();
+  const int rows = w > 0 ? std::min(slide.height(), wellHeight) : 0;
   if (rows > 0) {
     // The well shows the picture from column x on; past the picture's right edge it
     // goes on from its left edge, as often as a narrow picture needs.
-    std::array<std::pair<int, int>, 2 + WellWidth> pieces{};  // (from, width)
-    int count = 0;
-    for (int to = 0, from = backgroundOffset_[p]; to < WellWidth; from = 0) {
-      const int width = std::min(w - from, WellWidth - to);
-      if (width > 0) pieces[count++] = {from, width};
+    std::vector<std::pair<int, int>>& pieces = pieces_;  // (from, width)
+    pieces.clear();
+    for (int to = 0, from = backgroundOffset_[p]; to < wellWidth; from = 0) {
+      const int width = std::min(w - from, wellWidth - to);
+      if (width > 0) pieces.emplace_back(from, width);
       to += width;
     }
+    const int count = static_cast<int>(pieces.size());
     const auto slideStride = slide.bytesPerLine();
     const auto targetStride = target.bytesPerLine();
     const uchar* slideBits = slide.constBits();
@@ -128,8 +171,8 @@ void BoardRenderer::CopyBackground(int p, QImage& target) const {
     }
   }
   // Below a picture that is not as high as the well, and with no picture at all: black.
-  for (int y = rows; y < WellHeight; ++y)
-    std::fill_n(reinterpret_cast<QRgb*>(target.scanLine(y)), WellWidth, qRgb(0, 0, 0));
+  for (int y = rows; y < wellHeight; ++y)
+    std::fill_n(reinterpret_cast<QRgb*>(target.scanLine(y)), wellWidth, qRgb(0, 0, 0));
 }
 
 const QImage& BoardRenderer::View(int p) const {
@@ -143,13 +186,13 @@ const QImage& BoardRenderer::View(int p) const {
 void BoardRenderer::DrawCell(int p, int col, int row) {
   const TCell& cell = state_.Board[p](col, row);
   if (const QImage* sprite = sprites_.Choose(cell.Kind, cell.Color, cell.Frame))
-    DrawSprite(bmpWindow[p], CellOrigin(col, row), *sprite);
+    DrawSprite(bmpWindow[p], QPoint(col * cell_, row * cell_), *sprite);
 }
 
 void BoardRenderer::DrawFallingGem(int p, const TFallingGem& gem) {
   if (state_.GameOver[p]) return;
   if (const QImage* sprite = sprites_.Choose(gem.Kind, gem.Color, gem.Frame))
-    DrawSprite(bmpWindow[p], GemOrigin(gem), *sprite);
+    DrawSprite(bmpWindow[p], QPoint(gem.Col * cell_, Device(gem.Y)), *sprite);
 }
 
 void BoardRenderer::DrawNextPair(int p) {
@@ -163,7 +206,7 @@ void BoardRenderer::DrawNextPair(int p) {
   // The preview's lower square shows only a plain gem or a drip.
   if (pair.Pivot.Kind == gkBlock || pair.Pivot.Kind == gkDrip) {
     if (const QImage* sprite = sprites_.Choose(pair.Pivot.Kind, pair.Pivot.Color, pair.Pivot.Frame))
-      DrawSprite(next, QPoint(0, CellSize), *sprite);
+      DrawSprite(next, QPoint(0, cell_), *sprite);
   }
 }
 
@@ -171,27 +214,31 @@ void BoardRenderer::ShrinkCell(int p, int col, int row, int step) {
   QImage& window = bmpWindow[p];
   const QImage& view = View(p);
   if (window.isNull() || step < 0 || step >= ShrinkSteps) return;
-  const QRect cell = CellRect(col, row);
+  const int n = cell_;
+  const QRect cell(col * n, row * n, n, n);
   if (!window.rect().contains(cell)) return;
 
   // The scratch copy of what the cell shows now; each step starts from the last.
-  std::array<QRgb, CellSize * CellSize> scratch;
-  for (int y = 0; y < CellSize; ++y) {
+  std::vector<QRgb>& scratch = scratch_;
+  scratch.resize(static_cast<std::size_t>(n) * n);
+  for (int y = 0; y < n; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(window.constScanLine(cell.y() + y));
-    std::memcpy(&scratch[y * CellSize], line + cell.x(), CellSize * sizeof(QRgb));
+    std::memcpy(&scratch[y * n], line + cell.x(), n * sizeof(QRgb));
   }
-  for (int y = 0; y < CellSize; ++y) {
+  for (int y = 0; y < n; ++y) {
     const auto* clean = reinterpret_cast<const QRgb*>(view.constScanLine(cell.y() + y));
     auto* line = reinterpret_cast<QRgb*>(window.scanLine(cell.y() + y));
-    std::memcpy(line + cell.x(), clean + cell.x(), CellSize * sizeof(QRgb));
+    std::memcpy(line + cell.x(), clean + cell.x(), n * sizeof(QRgb));
   }
-  // A plain stretch: every target pixel takes the nearest source pixel, no filter.
-  const QRect target = ShrinkRect(col, row, step);
+  // A plain stretch: every target pixel takes the nearest source pixel, no filter. The
+  // inset grows with the cell, 3 design pixels a step.
+  const int inset = Device(3 * step);
+  const QRect target = cell.adjusted(inset, inset, -inset, -inset);
   const int size = target.width();
   for (int y = 0; y < size; ++y) {
     auto* line = reinterpret_cast<QRgb*>(window.scanLine(target.y() + y));
-    const QRgb* src = &scratch[(y * CellSize / size) * CellSize];
-    for (int x = 0; x < size; ++x) line[target.x() + x] = src[x * CellSize / size];
+    const QRgb* src = &scratch[(y * n / size) * n];
+    for (int x = 0; x < size; ++x) line[target.x() + x] = src[x * n / size];
   }
 }
 

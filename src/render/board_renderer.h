@@ -53,6 +53,11 @@ class BoardRenderer {
 
   // Makes player p's bitmaps: bmpWindow, bmpView, bmpNext, and an empty bmpSlide.
   void CreateBuffers(int p);
+  // The wells drawn with cells `pixels` device pixels square (24 at first; the sprites must
+  // be at that size too) for a screen of `ratio` device pixels to the logical one: every
+  // buffer made anew at that size, black, and the pictures scaled again from their source.
+  void SetCellPixels(int pixels, double ratio = 1.0);
+  int CellPixels() const { return cell_; }
   void FreeBuffers();
   // The well's background picture. Scaled to the well's height when it is not
   // already that high; pictures narrower than the well repeat across it.
@@ -89,6 +94,11 @@ class BoardRenderer {
   void DrawBackground(int p);
   // The picture at the last redraw's offset, into a well-sized image.
   void CopyBackground(int p, QImage& target) const;
+  // A design pixel (of the 24-pixel cell) in device pixels, rounded down.
+  int Device(int designPixels) const { return designPixels * cell_ / CellSize; }
+  QImage Buffer(int width, int height) const;
+  // bmpSlide[p] from slideSource_[p] at the current cell size.
+  void ScaleSlide(int p);
   void DrawCell(int p, int col, int row);
   void DrawFallingGem(int p, const TFallingGem& gem);
   // DrawMasked, faster for sprites that lie wholly inside the target: only the
@@ -101,7 +111,13 @@ class BoardRenderer {
   WellScreen* screen_ = nullptr;
   std::array<QImage, PlayerCount> bmpWindow, bmpNext, bmpSlide;
   mutable std::array<QImage, PlayerCount> bmpView;
+  std::array<QImage, PlayerCount> slideSource_;
+  std::array<int, PlayerCount> slideDesignWidth_{};  // the picture's width in a 24-pixel-cell well
   std::array<int, PlayerCount> backgroundOffset_{};
+  int cell_ = CellSize;
+  double ratio_ = 1.0;
+  mutable std::vector<std::pair<int, int>> pieces_;  // CopyBackground's (from, width) runs
+  std::vector<QRgb> scratch_;                         // ShrinkCell's copy of one cell
   mutable std::array<bool, PlayerCount> viewCurrent_{};
   std::array<std::optional<NextShown>, PlayerCount> nextShown_{};  // as last presented
   std::unordered_map<qint64, std::vector<Span>> spans_;  // by QImage::cacheKey

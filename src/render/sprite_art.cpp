@@ -13,6 +13,9 @@ namespace glintrow {
 namespace {
 
 constexpr int kSize = CellSize;
+// The sheet being drawn is this many times the 24 x 24 design: the shapes are the same, only the
+// pixels finer.
+int gScale = 1;
 // Sprites are painted this many times larger and reduced, so edges and facets get exact coverage.
 constexpr int kOversample = 4;
 
@@ -62,11 +65,12 @@ QPen OutlinePen(double width = 1.1) {
 // Averages each kOversample x kOversample block, then makes the mask one bit deep: half-covered
 // pixels become opaque and take the dark outline colour where they were thin.
 QImage Reduce(const QImage& big) {
-  QImage small(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+  const int size = kSize * gScale;
+  QImage small(size, size, QImage::Format_ARGB32_Premultiplied);
   constexpr int n = kOversample * kOversample;
-  for (int y = 0; y < kSize; ++y) {
+  for (int y = 0; y < size; ++y) {
     auto* out = reinterpret_cast<QRgb*>(small.scanLine(y));
-    for (int x = 0; x < kSize; ++x) {
+    for (int x = 0; x < size; ++x) {
       int r = 0, g = 0, b = 0, a = 0;
       for (int dy = 0; dy < kOversample; ++dy) {
         const auto* in = reinterpret_cast<const QRgb*>(big.constScanLine(y * kOversample + dy));
@@ -98,11 +102,12 @@ QImage Reduce(const QImage& big) {
 // Paints with coordinates in sprite pixels (0 .. 24) and returns the finished sprite.
 template <class Paint>
 QImage Render(Paint&& paint) {
-  QImage big(kSize * kOversample, kSize * kOversample, QImage::Format_ARGB32_Premultiplied);
+  const int size = kSize * gScale * kOversample;
+  QImage big(size, size, QImage::Format_ARGB32_Premultiplied);
   big.fill(Qt::transparent);
   QPainter painter(&big);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(kOversample, kOversample);
+  painter.scale(kOversample * gScale, kOversample * gScale);
   paint(painter);
   painter.end();
   return Reduce(big);
@@ -475,7 +480,8 @@ QColor SymbolInk(int color) {
   return onWhite >= onDark ? QColor(Qt::white) : kOutline;
 }
 
-std::vector<QImage> DrawSpriteSheet() {
+std::vector<QImage> DrawSpriteSheet(int scale) {
+  gScale = scale;
   std::vector<QImage> sheet(SpriteSheetCount);
   for (int c = 0; c < ColorCount; ++c) {
     sheet[SheetBlocks + c] = Jewel(kGemColors[c]);
@@ -489,10 +495,12 @@ std::vector<QImage> DrawSpriteSheet() {
     sheet[SheetIceHorz + f] = Ice(kIceSideways, f);
     sheet[SheetIceAll + f] = Ice(kIceDown | kIceSideways, f);
   }
+  gScale = 1;
   return sheet;
 }
 
-std::vector<QImage> DrawSymbolSheet() {
+std::vector<QImage> DrawSymbolSheet(int scale) {
+  gScale = scale;
   std::vector<QImage> sheet(SymbolSheetCount);
   for (int c = 0; c < ColorCount; ++c) {
     sheet[SheetBlocks + c] = Jewel(kGemColors[c], c);
@@ -500,6 +508,7 @@ std::vector<QImage> DrawSymbolSheet() {
     for (int f = 0; f < AnimationFrames; ++f)
       sheet[SheetWheels + c * AnimationFrames + f] = Wheel(kGemColors[c], f, c);
   }
+  gScale = 1;
   return sheet;
 }
 

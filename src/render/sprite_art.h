@@ -22,12 +22,13 @@ inline constexpr int SpriteSheetCount = SheetIceAll + AnimationFrames;
 // The coloured sets come first, so the symbol sheet is the sheet's head.
 inline constexpr int SymbolSheetCount = SheetDiamond;
 
-// Every sprite in sheet order, QImage::Format_ARGB32_Premultiplied, alpha 0 or 255.
-std::vector<QImage> DrawSpriteSheet();
+// Every sprite in sheet order, QImage::Format_ARGB32_Premultiplied, alpha 0 or 255, each
+// 24 scale x 24 scale pixels: the same drawing with finer pixels for larger screens.
+std::vector<QImage> DrawSpriteSheet(int scale = 1);
 
 // The coloured sprites (plain gems, drips, wheels) in sheet order, each with its colour's
 // symbol drawn on it, for players who cannot tell the colours apart.
-std::vector<QImage> DrawSymbolSheet();
+std::vector<QImage> DrawSymbolSheet(int scale = 1);
 // The colour a symbol is filled with on gems of this colour: white or the dark outline colour,
 // whichever stands out more from the gem's body.
 QColor SymbolInk(int color);

@@ -16,6 +16,14 @@ extern const unsigned char kSpriteSheet[];
 extern const std::size_t kSpriteSheetSize;
 extern const unsigned char kSymbolSheet[];
 extern const std::size_t kSymbolSheetSize;
+extern const unsigned char kSpriteSheet2x[];
+extern const std::size_t kSpriteSheet2xSize;
+extern const unsigned char kSymbolSheet2x[];
+extern const std::size_t kSymbolSheet2xSize;
+extern const unsigned char kSpriteSheet3x[];
+extern const std::size_t kSpriteSheet3xSize;
+extern const unsigned char kSymbolSheet3x[];
+extern const std::size_t kSymbolSheet3xSize;
 }  // namespace glintrow
 
 namespace glintrow {
@@ -31,6 +39,30 @@ QImage Backdrop() {
     plain.fill(QColor(170, 128, 84));
     return plain;
   }
+}
+
+// Sprite `index` of a sheet of size x size sprites, sharing the sheet's bytes.
+QImage SheetSprite(const unsigned char* sheet, int size, int index) {
+  const std::size_t bytes = static_cast<std::size_t>(size) * size * 4;
+  return QImage(sheet + index * bytes, size, size, size * 4, QImage::Format_ARGB32_Premultiplied);
+}
+
+// A sprite reduced (or, past 3x, enlarged) smoothly to size x size, its mask one bit deep
+// again: pixels at least half covered become opaque, the rest masked.
+QImage Resized(const QImage& sprite, int size) {
+  QImage out = sprite.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < size; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < size; ++x) {
+      const QRgb p = line[x];
+      const int a = qAlpha(p);
+      line[x] = a < 128 ? 0u
+                        : qRgba(std::min(255, qRed(p) * 255 / a), std::min(255, qGreen(p) * 255 / a),
+                                std::min(255, qBlue(p) * 255 / a), 255);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -69,14 +101,7 @@ void Sprites::PointAtSheet(const unsigned char* colouredSets) {
     for (int f = 0; f < AnimationFrames; ++f)
       ImageListWheel[c].images.push_back(sprite(SheetWheels + c * AnimationFrames + f));
   }
-  for (int c = 0; c < ColorCount; ++c) {
-    QImage icon(CellSize, CellSize, QImage::Format_RGB32);
-    icon.fill(Qt::black);
-    QPainter painter(&icon);
-    painter.drawImage(0, 0, ImageListBlocks.images[c]);
-    painter.end();
-    colorIcons_[c] = icon;
-  }
+  MakeSized();
 }
 
 void Sprites::SetSymbols(bool on) {
@@ -86,7 +111,62 @@ void Sprites::SetSymbols(bool on) {
   PointAtSheet(on ? kSymbolSheet : kSpriteSheet);
 }
 
+void Sprites::SetCellPixels(int pixels) {
+  pixels = std::max(1, pixels);
+  if (pixels == cell_) return;
+  cell_ = pixels;
+  MakeSized();
+}
+
+void Sprites::MakeSized() {
+  sized_.clear();
+  if (cell_ != CellSize) {
+    // The nearest sheet at or above the size, so reducing only drops detail it has.
+    const int scale = cell_ <= CellSize ? 1 : cell_ <= 2 * CellSize ? 2 : 3;
+    const int size = CellSize * scale;
+    const unsigned char* plain = scale == 1 ? kSpriteSheet : scale == 2 ? kSpriteSheet2x : kSpriteSheet3x;
+    const unsigned char* marked = scale == 1 ? kSymbolSheet : scale == 2 ? kSymbolSheet2x : kSymbolSheet3x;
+    assert(kSpriteSheet2xSize == 4u * SpriteSheetCount * 48 * 48 &&
+           kSpriteSheet3xSize == 4u * SpriteSheetCount * 72 * 72 &&
+           kSymbolSheet2xSize == 4u * SymbolSheetCount * 48 * 48 &&
+           kSymbolSheet3xSize == 4u * SymbolSheetCount * 72 * 72);
+    sized_.reserve(SpriteSheetCount);
+    for (int i = 0; i < SpriteSheetCount; ++i) {
+      const QImage sprite =
+          SheetSprite(symbols_ && i < SymbolSheetCount ? marked : plain, size, i);
+      sized_.push_back(size == cell_ ? sprite : Resized(sprite, cell_));
+    }
+  }
+  for (int c = 0; c < ColorCount; ++c) {
+    QImage icon(cell_, cell_, QImage::Format_RGB32);
+    icon.fill(Qt::black);
+    QPainter painter(&icon);
+    painter.drawImage(0, 0, sized_.empty() ? ImageListBlocks.images[c] : sized_[SheetBlocks + c]);
+    painter.end();
+    colorIcons_[c] = icon;
+  }
+}
+
+int Sprites::SheetIndex(int kind, int color, int frame) {
+  const bool colour = color >= 0 && color < ColorCount;
+  const bool framed = frame >= 0 && frame < AnimationFrames;
+  switch (kind) {
+    case gkBlock: return colour ? SheetBlocks + color : -1;
+    case gkDrip: return colour ? SheetDrips + color : -1;
+    case gkWheel: return colour && framed ? SheetWheels + color * AnimationFrames + frame : -1;
+    case gkDiamond: return framed ? SheetDiamond + frame : -1;
+    case gkIceVert: return framed ? SheetIceVert + frame : -1;
+    case gkIceHorz: return framed ? SheetIceHorz + frame : -1;
+    case gkIceAll: return framed ? SheetIceAll + frame : -1;
+    default: return -1;
+  }
+}
+
 const QImage* Sprites::Choose(int kind, int color, int frame) const {
+  if (!sized_.empty()) {
+    const int index = SheetIndex(kind, color, frame);
+    return index < 0 ? nullptr : &sized_[index];
+  }
   const SpriteSet* set = nullptr;
   int index = frame;
   switch (kind) {

@@ -30,9 +30,15 @@ class Sprites {
   SpriteSet ImageListIceHorz;                // 4, by frame
   SpriteSet ImageListIceAll;                 // 4, by frame
 
-  // The picture of a gem of this kind, colour and frame; nullptr when nothing is
-  // drawn (an empty cell, an unknown kind, an index outside the set).
+  // The picture of a gem of this kind, colour and frame, CellPixels() square; nullptr
+  // when nothing is drawn (an empty cell, an unknown kind, an index outside the set).
   const QImage* Choose(int kind, int color, int frame) const;
+
+  // The size the wells' sprites are drawn at, in device pixels: 24 at first. 48 and 72
+  // point at the sheets drawn at build time at 2x and 3x; any other size is made once
+  // here from the nearest sheet at or above it (3x beyond that), reduced smoothly.
+  void SetCellPixels(int pixels);
+  int CellPixels() const { return cell_; }
 
   // With symbols on, the coloured sets (plain gems, wheels, drips) and the colour icons
   // carry each colour's symbol; off, they are the plain artwork. Off at first.
@@ -41,15 +47,21 @@ class Sprites {
 
   // 96 x 96 seamless warm texture, decoded from the JPEG built into the program.
   const QImage& BackdropTile() const { return backdropTile_; }
-  // 24 x 24: the plain gem of one colour on a black ground.
+  // CellPixels() square: the plain gem of one colour on a black ground.
   const QImage& ColorIcon(int color) const { return colorIcons_.at(color); }
 
  private:
   void PointAtSheet(const unsigned char* colouredSets);
+  // The sheet index of a gem; -1 when nothing is drawn.
+  static int SheetIndex(int kind, int color, int frame);
+  // Makes sized_ and the colour icons for cell_ and the symbols' state.
+  void MakeSized();
 
   QImage backdropTile_;
   std::array<QImage, 6> colorIcons_;
   bool symbols_ = false;
+  int cell_ = CellSize;
+  std::vector<QImage> sized_;  // the sheet at cell_, when it is not 24
 };
 
 }  // namespace glintrow
