@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 
 namespace glintrow {
 
@@ -35,7 +37,8 @@ QLabel* AddShadowCaption(QWidget* parent, const QString& text, QPoint at, const 
 // Room kept clear of a caption's text at each side (a well's inner margin).
 constexpr int kCaptionMargin = 6;
 
-void SetShadowCaption(QLabel* label, QLabel* shadow, const QString& text, int width, int top) {
+void SetShadowCaption(QLabel* label, QLabel* shadow, const QString& text, int width, int top,
+                      int shadowOffset) {
   const QFontMetrics metrics(label->font());
   const QString shown = metrics.elidedText(text, Qt::ElideRight, width - 2 * kCaptionMargin);
   for (QLabel* copy : {label, shadow}) {
@@ -44,13 +47,20 @@ void SetShadowCaption(QLabel* label, QLabel* shadow, const QString& text, int wi
   }
   const int left = (width - label->width()) / 2;
   label->move(left, top);
-  shadow->move(left + 2, top + 2);
+  shadow->move(left + shadowOffset, top + shadowOffset);
 }
 
 BevelPanel::BevelPanel(QWidget* parent, const QRect& geometry, const QColor& fill, int bevel)
-    : QWidget(parent), fill_(fill), bevel_(bevel) {
+    : QWidget(parent), fill_(fill), designBevel_(bevel), bevel_(bevel) {
   setGeometry(geometry);
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BevelPanel::SetScale(double scale) {
+  const int bevel = std::max(1, static_cast<int>(std::lround(designBevel_ * scale)));
+  if (bevel == bevel_) return;
+  bevel_ = bevel;
+  update();
 }
 
 void BevelPanel::paintEvent(QPaintEvent*) {
@@ -102,8 +112,9 @@ void ImageBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   if (!image_.isNull()) painter.drawImage(0, 0, image_);
-  const int below = image_.isNull() ? 0 : image_.height();
-  const int right = image_.isNull() ? 0 : image_.width();
+  const QSizeF shown = image_.isNull() ? QSizeF() : image_.deviceIndependentSize();
+  const int below = static_cast<int>(std::ceil(shown.height()));
+  const int right = static_cast<int>(std::ceil(shown.width()));
   if (below < height()) painter.fillRect(0, below, width(), height() - below, kBtnFace);
   if (right < width()) painter.fillRect(right, 0, width() - right, below, kBtnFace);
 }

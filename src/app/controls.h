@@ -29,19 +29,24 @@ QLabel* AddShadowCaption(QWidget* parent, const QString& text, QPoint at, const 
                          const QColor& color);
 
 // Sets both copies of a shadowed caption (label over shadow) to `text`, cut to fit
-// with a margin of 6 pixels each side, centred across `width` with its top at `top`.
-void SetShadowCaption(QLabel* label, QLabel* shadow, const QString& text, int width, int top);
+// with a margin of 6 pixels each side, centred across `width` with its top at `top`;
+// the shadow `shadowOffset` pixels right and down (more on a layout drawn larger).
+void SetShadowCaption(QLabel* label, QLabel* shadow, const QString& text, int width, int top,
+                      int shadowOffset = 2);
 
 // A panel of one colour with a lowered bevel of the given width along its edges.
 class BevelPanel : public QWidget {
  public:
   BevelPanel(QWidget* parent, const QRect& geometry, const QColor& fill, int bevel = 6);
+  // The bevel drawn `scale` times as wide, for a layout drawn larger.
+  void SetScale(double scale);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   QColor fill_;
+  int designBevel_;
   int bevel_;
 };
 
@@ -58,7 +63,8 @@ class EtchedLine : public QWidget {
   Edge edge_;
 };
 
-// Shows an image composed elsewhere, at (0, 0). A paint the window system asks for
+// Shows an image composed elsewhere, at (0, 0), at its own device pixel ratio (one image
+// pixel to one screen pixel). A paint the window system asks for
 // first runs `recompose`, so it shows the current state; Present() repaints at once
 // from the image as it stands. Rows below the image show the button face.
 class ImageBox : public QWidget {

@@ -90,7 +90,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   ConnectCommands();
   wells_ = new WellsPanel(this, *sprites_, *renderer_);
   renderer_->SetScreen(wells_);
-  setCentralWidget(new WellsStage(this, *wells_, sprites_->BackdropTile()));
+  setCentralWidget(new WellsStage(this, *wells_));
   viewer_ = new ReplayViewer(*this);
   // However the check mark changes (menu, F4, Esc), the covers follow it.
   connect(menu_.Pause1, &QAction::toggled, this, [this] { UpdatePauseCovers(); });

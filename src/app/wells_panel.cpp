@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/controls.h"
@@ -43,8 +46,9 @@ class PauseCover : public QWidget {
 
   QString Caption() const { return caption_->text(); }
   void SetCaption(const QString& text) {
-    SetShadowCaption(caption_, shadow_, text, width(), caption_->y());
+    SetShadowCaption(caption_, shadow_, text, width(), caption_->y(), shadowOffset_);
   }
+  void SetShadowOffset(int offset) { shadowOffset_ = offset; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -62,14 +66,39 @@ class PauseCover : public QWidget {
   QWidget* client_;
   QLabel* caption_ = nullptr;
   QLabel* shadow_ = nullptr;
+  int shadowOffset_ = 2;
 };
+
+namespace {
+
+// Each child's place and font size as the design has them, kept on the child the first
+// time the panel is laid out at another scale.
+constexpr char kDesignRect[] = "glintrowDesignRect";
+constexpr char kDesignFont[] = "glintrowDesignFont";
+
+int ScaledBy(int designPixels, double scale) {
+  return static_cast<int>(std::lround(designPixels * scale));
+}
+
+// Edges scaled on their own, so neighbours that meet in the design still meet.
+QRect ScaledBy(const QRect& r, double scale) {
+  const int left = ScaledBy(r.x(), scale);
+  const int top = ScaledBy(r.y(), scale);
+  return {left, top, ScaledBy(r.x() + r.width(), scale) - left,
+          ScaledBy(r.y() + r.height(), scale) - top};
+}
+
+int Ceil(double v) { return static_cast<int>(std::ceil(v - 1e-9)); }
+
+}  // namespace
 
 WellsPanel::WellsPanel(QWidget* parent, Sprites& sprites, BoardRenderer& renderer)
     : QWidget(parent), sprites_(sprites), renderer_(renderer) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFixedSize(kClientWidth, kClientHeight);
+  tile_ = sprites_.BackdropTile();
 
-  new EtchedLine(this, QRect(0, 0, kClientWidth, 9), EtchedLine::Edge::Top);
+  topLine_ = new EtchedLine(this, QRect(0, 0, kClientWidth, 9), EtchedLine::Edge::Top);
   BuildSideColumn(0, 4, 20);
   BuildSideColumn(1, 514, 528);
 
@@ -92,7 +121,7 @@ WellsPanel::WellsPanel(QWidget* parent, Sprites& sprites, BoardRenderer& rendere
                   resultFont, p == 0 ? kRed : kBlue);
     lbPlayer_[p]->setGeometry(48, 108, p == 0 ? 113 : 120, 38);
     lbPlayer_[p]->raise();
-    pnPaused_[p] = new PauseCover(frame, pbWindow_[p]->geometry(), sprites_.BackdropTile(), this);
+    pnPaused_[p] = new PauseCover(frame, pbWindow_[p]->geometry(), tile_, this);
   }
 }
 
@@ -140,13 +169,110 @@ void WellsPanel::RefreshColorIcons() {
   for (int p = 0; p < PlayerCount; ++p)
     for (int c = 0; c < ColorCount; ++c)
       quotaIcon_[p][c]->setPixmap(QPixmap::fromImage(sprites_.ColorIcon(c)));
+  if (ratio_ != 1.0)
+    for (auto& icons : quotaIcon_)
+      for (QLabel* icon : icons) {
+        QPixmap pixmap = icon->pixmap();
+        pixmap.setDevicePixelRatio(ratio_);
+        icon->setPixmap(pixmap);
+      }
+}
+
+int WellsPanel::CellPixelsFor(QSize stage, QSize design, double ratio) {
+  const double fit = std::min(static_cast<double>(stage.width()) / design.width(),
+                              static_cast<double>(stage.height()) / design.height());
+  // Never smaller than the design: the window's least size is the design's.
+  const double scale = std::max(1.0, fit);
+  return std::max(1, static_cast<int>(std::floor(CellSize * scale * ratio + 1e-9)));
+}
+
+QSize WellsPanel::DesignSize() const {
+  return {kClientWidth, kClientHeight + (replayBar_ ? 26 : 0)};
+}
+
+int WellsPanel::ScaledPixels(int designPixels) const { return ScaledBy(designPixels, scale_); }
+
+void WellsPanel::ShowTopLine(bool show) { topLine_->setVisible(show); }
+
+void WellsPanel::SetCellPixels(int cellPixels, double ratio) {
+  cellPixels = std::max(1, cellPixels);
+  if (cellPixels == cell_ && ratio == ratio_) return;
+  cell_ = cellPixels;
+  ratio_ = ratio;
+  scale_ = static_cast<double>(cell_) / (CellSize * ratio_);
+  // The pictures are made once for the size, from their sources: the sprites from the
+  // sheet drawn nearest that size, the tile and the wells' pictures smoothly.
+  sprites_.SetCellPixels(cell_);
+  renderer_.SetCellPixels(cell_, ratio_);
+  const QImage& source = sprites_.BackdropTile();
+  if (cell_ == CellSize && ratio_ == 1.0) {
+    tile_ = source;
+  } else {
+    const int w = std::max(1, source.width() * cell_ / CellSize);
+    const int h = std::max(1, source.height() * cell_ / CellSize);
+    tile_ = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    tile_.setDevicePixelRatio(ratio_);
+  }
+  RefreshColorIcons();
+  Relayout();
+  DrawAfresh();
+  update();
+}
+
+void WellsPanel::ScaleChildren(QWidget* parent) {
+  for (QObject* object : parent->children()) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (!child || child->isWindow()) continue;
+    QVariant design = child->property(kDesignRect);
+    if (!design.isValid()) {
+      design = child->geometry();
+      child->setProperty(kDesignRect, design);
+    }
+    child->setGeometry(ScaledBy(design.toRect(), scale_));
+    if (child->testAttribute(Qt::WA_SetFont)) {
+      QVariant font = child->property(kDesignFont);
+      if (!font.isValid() && child->font().pixelSize() > 0) {
+        font = child->font().pixelSize();
+        child->setProperty(kDesignFont, font);
+      }
+      if (font.isValid()) {
+        QFont scaled = child->font();
+        scaled.setPixelSize(std::max(1, ScaledPixels(font.toInt())));
+        child->setFont(scaled);
+      }
+    }
+    if (auto* bevel = dynamic_cast<BevelPanel*>(child)) bevel->SetScale(scale_);
+    // The replay bar lays out its own controls.
+    if (child != replayBar_) ScaleChildren(child);
+  }
+}
+
+void WellsPanel::Relayout() {
+  const QSize design = DesignSize();
+  setFixedSize(ScaledPixels(design.width()), ScaledPixels(design.height()));
+  ScaleChildren(this);
+  // The images are whole device pixels: the boxes fit them exactly, the well with the
+  // row of button face under it.
+  for (int p = 0; p < PlayerCount; ++p) {
+    const QSizeF well = QSizeF(WellWidth, WellHeight) * (cell_ / (CellSize * ratio_));
+    pbWindow_[p]->resize(Ceil(well.width()), Ceil(well.height()) + std::max(1, ScaledPixels(1)));
+    pbNext_[p]->resize(Ceil(cell_ / ratio_), Ceil(2 * cell_ / ratio_));
+    pnPaused_[p]->setGeometry(pbWindow_[p]->geometry());
+    pnPaused_[p]->SetShadowOffset(ScaledPixels(2));
+    pnPaused_[p]->SetCaption(pnPaused_[p]->Caption());
+    if (resultSized_[p]) lbPlayer_[p]->adjustSize();
+  }
+  if (replayCaption_) {
+    SetShadowCaption(replayText_, replayShadow_, replayText_->text(), replayCaption_->width(), 0,
+                     ScaledPixels(2));
+  }
 }
 
 void WellsPanel::AfterFirstPaint(std::function<void()> work) { afterFirstPaint_ = std::move(work); }
 
 void WellsPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  TileBackdrop(painter, size(), sprites_.BackdropTile());
+  TileBackdrop(painter, size(), tile_);
   // The window's pixels are flushed once this paint returns; the work runs after that.
   if (afterFirstPaint_) QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
 }
@@ -191,6 +317,7 @@ void WellsPanel::ShowQuota(int p, int color, int quota) {
 void WellsPanel::SetResult(int p, const QString& text) {
   lbPlayer_[p]->setText(text);
   lbPlayer_[p]->adjustSize();  // the label grows with its text
+  resultSized_[p] = true;
 }
 
 void WellsPanel::ShowResults(bool show) {
@@ -221,8 +348,9 @@ void WellsPanel::ShowReplayCaption(const QString& text) {
     replayShadow_ = MakeLabel(replayCaption_, {}, font, Qt::black);
     replayText_ = MakeLabel(replayCaption_, {}, font, kRed);
     replayText_->raise();
+    if (scale_ != 1.0) Relayout();
   }
-  SetShadowCaption(replayText_, replayShadow_, text, replayCaption_->width(), 0);
+  SetShadowCaption(replayText_, replayShadow_, text, replayCaption_->width(), 0, ScaledPixels(2));
   replayCaption_->setVisible(!text.isEmpty());
   if (!text.isEmpty()) replayCaption_->raise();
 }
@@ -233,11 +361,15 @@ QString WellsPanel::ReplayCaption() const {
 
 void WellsPanel::SetReplayBar(QWidget* bar) {
   constexpr int kBarHeight = 26;
+  replayBar_ = bar;
   if (bar) {
     if (bar->parentWidget() != this) bar->setParent(this);
-    bar->setGeometry(100, kClientHeight, 2 * 204, kBarHeight - 4);
+    const QRect design(100, kClientHeight, 2 * 204, kBarHeight - 4);
+    bar->setProperty(kDesignRect, design);
+    bar->setGeometry(ScaledBy(design, scale_));
   }
-  setFixedSize(kClientWidth, kClientHeight + (bar ? kBarHeight : 0));
+  const QSize size = DesignSize();
+  setFixedSize(ScaledPixels(size.width()), ScaledPixels(size.height()));
 }
 
 QWidget* WellsPanel::WellFrame(int p) const { return pbWindow_[p]->parentWidget(); }

@@ -22,6 +22,23 @@ class WellsPanel : public QWidget, public WellScreen {
  public:
   WellsPanel(QWidget* parent, Sprites& sprites, BoardRenderer& renderer);
 
+  // ---- Drawn at any size ----
+  // The size of a cell in device pixels for a stage of this size on a screen with
+  // `ratio` device pixels to a logical one: the design scaled as large as fits, rounded
+  // down to whole pixels a cell, so every sprite pixel lies on the screen's grid.
+  static int CellPixelsFor(QSize stage, QSize design, double ratio);
+  // Lays the whole panel out at cellPixels / (24 ratio) times its design size: every
+  // place, font, bevel, the wells' and previews' images, the icons and the backdrop.
+  // 24 at ratio 1 is the design itself.
+  void SetCellPixels(int cellPixels, double ratio);
+  int CellPixels() const { return cell_; }
+  double Scale() const { return scale_; }  // logical pixels to a design pixel
+  QSize DesignSize() const;
+  // The backdrop tile at the panel's scale and the screen's pixels.
+  const QImage& Tile() const { return tile_; }
+  // The etched line along the top edge: the stage draws its own across the window.
+  void ShowTopLine(bool show);
+
   // Runs `work` once, just after the panel's first paint has reached the screen.
   void AfterFirstPaint(std::function<void()> work);
 
@@ -76,9 +93,21 @@ class WellsPanel : public QWidget, public WellScreen {
 
  private:
   void BuildSideColumn(int p, int left, int headingLeft);
+  // Every child placed and sized from its design at scale_, then the captions whose
+  // places follow from their text.
+  void Relayout();
+  void ScaleChildren(QWidget* parent);
+  int ScaledPixels(int designPixels) const;
 
   Sprites& sprites_;
   BoardRenderer& renderer_;
+  int cell_ = CellSize;
+  double ratio_ = 1.0;
+  double scale_ = 1.0;
+  QImage tile_;  // the backdrop tile at scale_ and ratio_
+  QWidget* topLine_ = nullptr;
+  QWidget* replayBar_ = nullptr;
+  std::array<bool, PlayerCount> resultSized_{};  // the label fitted to its text
   std::function<void()> afterFirstPaint_;
   std::array<ImageBox*, PlayerCount> pbWindow_{};  // pbWindow, pbWindow2
   std::array<ImageBox*, PlayerCount> pbNext_{};    // pbNext, pbNext2

@@ -1,15 +1,19 @@
 // The main window's client area around the wells' panel: however large the window is
-// made (resized, maximised, full screen), the panel keeps its design size in the
-// middle and the backdrop tile fills the rest, lined up with the panel's own tiles.
+// made (resized, maximised, full screen), the panel is drawn as large as fits, in the
+// middle, and the backdrop tile fills the rest, lined up with the panel's own tiles.
+// An etched line runs under the menu bar across the whole width.
 #pragma once
 
 #include <QWidget>
 
 namespace glintrow {
 
+class EtchedLine;
+class WellsPanel;
+
 class WellsStage : public QWidget {
  public:
-  WellsStage(QWidget* parent, QWidget& panel, const QImage& tile);
+  WellsStage(QWidget* parent, WellsPanel& panel);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -20,12 +24,15 @@ class WellsStage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  // Scales the panel to the stage and the screen, then places it.
+  void Fit();
   void Place();
 
-  QWidget& panel_;
-  const QImage& tile_;
+  WellsPanel& panel_;
+  EtchedLine* line_ = nullptr;
 };
 
 }  // namespace glintrow
