@@ -1,7 +1,8 @@
 // Draws every sprite of the game once, at build time, and writes their pixels as C++ sources
 // that the game builds in: starting the game then costs no drawing. The sheets are drawn at
-// 1x, 2x and 3x, so larger screens get sprites drawn at their own pixel size.
-//   make_sprites <out.cpp> [<out2x.cpp> <out3x.cpp>]
+// 1x, 2x, 3x and 5x (a 4K screen in full), so larger screens get sprites drawn at their own
+// pixel size or reduced from a finer one.
+//   make_sprites <out.cpp> [<out2x.cpp> <out3x.cpp> <out5x.cpp>]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,11 +48,12 @@ bool WriteSheets(const char* path, int scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: make_sprites <out.cpp> [<out2x.cpp> <out3x.cpp>]\n");
+  if (argc != 2 && argc != 5) {
+    std::fprintf(stderr, "usage: make_sprites <out.cpp> [<out2x.cpp> <out3x.cpp> <out5x.cpp>]\n");
     return 2;
   }
+  constexpr int kScales[] = {1, 2, 3, 5};
   for (int i = 1; i < argc; ++i)
-    if (!WriteSheets(argv[i], i)) return 1;
+    if (!WriteSheets(argv[i], kScales[i - 1])) return 1;
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/wells_panel.h"
 
 #include <QFontMetrics>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -123,6 +124,14 @@ WellsPanel::WellsPanel(QWidget* parent, Sprites& sprites, BoardRenderer& rendere
     lbPlayer_[p]->raise();
     pnPaused_[p] = new PauseCover(frame, pbWindow_[p]->geometry(), tile_, this);
   }
+  // What others lay over the wells later is scaled with the rest as soon as it is made.
+  for (int p = 0; p < PlayerCount; ++p) WellFrame(p)->installEventFilter(this);
+  // Everything so far is placed as the design has it.
+  for (QWidget* child : findChildren<QWidget*>()) {
+    child->setProperty(kDesignRect, child->geometry());
+    if (child->testAttribute(Qt::WA_SetFont) && child->font().pixelSize() > 0)
+      child->setProperty(kDesignFont, child->font().pixelSize());
+  }
 }
 
 void WellsPanel::BuildSideColumn(int p, int left, int headingLeft) {
@@ -199,6 +208,7 @@ void WellsPanel::SetCellPixels(int cellPixels, double ratio) {
   if (cellPixels == cell_ && ratio == ratio_) return;
   cell_ = cellPixels;
   ratio_ = ratio;
+  const double from = scale_;
   scale_ = static_cast<double>(cell_) / (CellSize * ratio_);
   // The pictures are made once for the size, from their sources: the sprites from the
   // sheet drawn nearest that size, the tile and the wells' pictures smoothly.
@@ -214,18 +224,32 @@ void WellsPanel::SetCellPixels(int cellPixels, double ratio) {
     tile_.setDevicePixelRatio(ratio_);
   }
   RefreshColorIcons();
-  Relayout();
+  Relayout(from);
   DrawAfresh();
   update();
 }
 
-void WellsPanel::ScaleChildren(QWidget* parent) {
+bool WellsPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ChildAdded && scale_ != 1.0 && !relayoutQueued_) {
+    // Once the new child is placed (for the scale now) and its font set.
+    relayoutQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      relayoutQueued_ = false;
+      Relayout(scale_);
+    });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void WellsPanel::ScaleChildren(QWidget* parent, double from) {
   for (QObject* object : parent->children()) {
     auto* child = qobject_cast<QWidget*>(object);
     if (!child || child->isWindow()) continue;
     QVariant design = child->property(kDesignRect);
     if (!design.isValid()) {
-      design = child->geometry();
+      // Made since the last layout, placed for the scale then (over a well, say):
+      // its design place is that one unscaled. Fonts are always made at design sizes.
+      design = ScaledBy(child->geometry(), 1.0 / from);
       child->setProperty(kDesignRect, design);
     }
     child->setGeometry(ScaledBy(design.toRect(), scale_));
@@ -243,14 +267,14 @@ void WellsPanel::ScaleChildren(QWidget* parent) {
     }
     if (auto* bevel = dynamic_cast<BevelPanel*>(child)) bevel->SetScale(scale_);
     // The replay bar lays out its own controls.
-    if (child != replayBar_) ScaleChildren(child);
+    if (child != replayBar_) ScaleChildren(child, from);
   }
 }
 
-void WellsPanel::Relayout() {
+void WellsPanel::Relayout(double from) {
   const QSize design = DesignSize();
   setFixedSize(ScaledPixels(design.width()), ScaledPixels(design.height()));
-  ScaleChildren(this);
+  ScaleChildren(this, from);
   // The images are whole device pixels: the boxes fit them exactly, the well with the
   // row of button face under it.
   for (int p = 0; p < PlayerCount; ++p) {
@@ -342,13 +366,15 @@ void WellsPanel::ShowReplayCaption(const QString& text) {
   if (!replayCaption_) {
     // Across both wells, just under their top edge, over whatever they show.
     replayCaption_ = new QWidget(this);
-    replayCaption_->setGeometry(100, 10, 2 * 204, 30);
+    const QRect design(100, 10, 2 * 204, 30);
+    replayCaption_->setProperty(kDesignRect, design);
+    replayCaption_->setGeometry(ScaledBy(design, scale_));
     replayCaption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QFont font = PixelFont(kComicFont, 18, true);
     replayShadow_ = MakeLabel(replayCaption_, {}, font, Qt::black);
     replayText_ = MakeLabel(replayCaption_, {}, font, kRed);
     replayText_->raise();
-    if (scale_ != 1.0) Relayout();
+    if (scale_ != 1.0) Relayout(scale_);
   }
   SetShadowCaption(replayText_, replayShadow_, text, replayCaption_->width(), 0, ScaledPixels(2));
   replayCaption_->setVisible(!text.isEmpty());

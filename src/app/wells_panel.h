@@ -90,13 +90,15 @@ class WellsPanel : public QWidget, public WellScreen {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildSideColumn(int p, int left, int headingLeft);
   // Every child placed and sized from its design at scale_, then the captions whose
   // places follow from their text.
-  void Relayout();
-  void ScaleChildren(QWidget* parent);
+  // `from` is the scale the panel was laid out at before.
+  void Relayout(double from);
+  void ScaleChildren(QWidget* parent, double from);
   int ScaledPixels(int designPixels) const;
 
   Sprites& sprites_;
@@ -107,6 +109,7 @@ class WellsPanel : public QWidget, public WellScreen {
   QImage tile_;  // the backdrop tile at scale_ and ratio_
   QWidget* topLine_ = nullptr;
   QWidget* replayBar_ = nullptr;
+  bool relayoutQueued_ = false;
   std::array<bool, PlayerCount> resultSized_{};  // the label fitted to its text
   std::function<void()> afterFirstPaint_;
   std::array<ImageBox*, PlayerCount> pbWindow_{};  // pbWindow, pbWindow2

@@ -24,6 +24,10 @@ extern const unsigned char kSpriteSheet3x[];
 extern const std::size_t kSpriteSheet3xSize;
 extern const unsigned char kSymbolSheet3x[];
 extern const std::size_t kSymbolSheet3xSize;
+extern const unsigned char kSpriteSheet5x[];
+extern const std::size_t kSpriteSheet5xSize;
+extern const unsigned char kSymbolSheet5x[];
+extern const std::size_t kSymbolSheet5xSize;
 }  // namespace glintrow
 
 namespace glintrow {
@@ -122,14 +126,29 @@ void Sprites::MakeSized() {
   sized_.clear();
   if (cell_ != CellSize) {
     // The nearest sheet at or above the size, so reducing only drops detail it has.
-    const int scale = cell_ <= CellSize ? 1 : cell_ <= 2 * CellSize ? 2 : 3;
-    const int size = CellSize * scale;
-    const unsigned char* plain = scale == 1 ? kSpriteSheet : scale == 2 ? kSpriteSheet2x : kSpriteSheet3x;
-    const unsigned char* marked = scale == 1 ? kSymbolSheet : scale == 2 ? kSymbolSheet2x : kSymbolSheet3x;
-    assert(kSpriteSheet2xSize == 4u * SpriteSheetCount * 48 * 48 &&
-           kSpriteSheet3xSize == 4u * SpriteSheetCount * 72 * 72 &&
-           kSymbolSheet2xSize == 4u * SymbolSheetCount * 48 * 48 &&
-           kSymbolSheet3xSize == 4u * SymbolSheetCount * 72 * 72);
+    struct Sheet {
+      int scale;
+      const unsigned char* plain;
+      const unsigned char* marked;
+      std::size_t plainSize, markedSize;
+    };
+    const Sheet sheets[] = {
+        {1, kSpriteSheet, kSymbolSheet, kSpriteSheetSize, kSymbolSheetSize},
+        {2, kSpriteSheet2x, kSymbolSheet2x, kSpriteSheet2xSize, kSymbolSheet2xSize},
+        {3, kSpriteSheet3x, kSymbolSheet3x, kSpriteSheet3xSize, kSymbolSheet3xSize},
+        {5, kSpriteSheet5x, kSymbolSheet5x, kSpriteSheet5xSize, kSymbolSheet5xSize},
+    };
+    const Sheet* sheet = &sheets[3];
+    for (const Sheet& s : sheets)
+      if (cell_ <= CellSize * s.scale) {
+        sheet = &s;
+        break;
+      }
+    const int size = CellSize * sheet->scale;
+    assert(sheet->plainSize == 4u * SpriteSheetCount * size * size &&
+           sheet->markedSize == 4u * SymbolSheetCount * size * size);
+    const unsigned char* plain = sheet->plain;
+    const unsigned char* marked = sheet->marked;
     sized_.reserve(SpriteSheetCount);
     for (int i = 0; i < SpriteSheetCount; ++i) {
       const QImage sprite =

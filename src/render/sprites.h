@@ -34,9 +34,9 @@ class Sprites {
   // when nothing is drawn (an empty cell, an unknown kind, an index outside the set).
   const QImage* Choose(int kind, int color, int frame) const;
 
-  // The size the wells' sprites are drawn at, in device pixels: 24 at first. 48 and 72
-  // point at the sheets drawn at build time at 2x and 3x; any other size is made once
-  // here from the nearest sheet at or above it (3x beyond that), reduced smoothly.
+  // The size the wells' sprites are drawn at, in device pixels: 24 at first. 48, 72 and
+  // 120 point at the sheets drawn at build time at 2x, 3x and 5x; any other size is made
+  // once here from the nearest sheet at or above it (5x beyond), reduced smoothly.
   void SetCellPixels(int pixels);
   int CellPixels() const { return cell_; }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 
+#include "app/controls.h"
+#include "app/fonts.h"
 #include "app/wells_panel.h"
 #include "app/wells_stage.h"
 #include "render/sprites.h"
@@ -99,6 +101,28 @@ TEST_F(WellsStageTest, BackAtTheDesignSizeEverythingIsWhereItWas) {
   // The replay caption came later; everything else is as before.
   std::erase_if(back, [&](const auto& entry) { return !design.count(entry.first); });
   EXPECT_EQ(back, design);
+}
+
+// What others lay over a well while the panel is larger (a network game's names and
+// covers, placed by WellRect, their fonts at design sizes) follows the next change of size.
+TEST_F(WellsStageTest, WhatIsLaidOverAWellLaterScalesWithIt) {
+  stage.resize(1216, 908);
+  auto* cover = new QWidget(panel->WellFrame(0));
+  cover->setGeometry(panel->WellRect(0));
+  QLabel* name = MakeLabel(cover, QStringLiteral("Ann"), PixelFont(kComicFont, 16, true), kAqua);
+  name->setGeometry(10, 20, 30, 16);
+  // Scaled as soon as the events are handled.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(cover->geometry(), panel->WellRect(0));
+  EXPECT_EQ(name->geometry(), QRect(10, 20, 30, 16));
+  EXPECT_EQ(name->font().pixelSize(), 32);
+  stage.resize(1824, 1362);
+  EXPECT_EQ(cover->geometry(), panel->WellRect(0));
+  EXPECT_EQ(name->geometry(), QRect(15, 30, 45, 24));
+  EXPECT_EQ(name->font().pixelSize(), 48);
+  stage.resize(608, 454);
+  EXPECT_EQ(cover->geometry(), panel->WellRect(0));
+  EXPECT_EQ(name->font().pixelSize(), 16);
 }
 
 // On a screen of finer pixels the logical layout is the design's while the wells are drawn

@@ -45,10 +45,10 @@ class ScaledRenderTest : public ::testing::Test {
   Sprites sprites_;
 };
 
-// The 2x and 3x sheets built in are what the sprite code draws at that size, and they
+// The 2x, 3x and 5x sheets built in are what the sprite code draws at that size, and they
 // carry detail of their own: a 1x pixel blown up would make every n x n block one colour.
 TEST_F(ScaledRenderTest, LargerSheetsAreDrawnAtTheirOwnPixels) {
-  for (int scale : {2, 3}) {
+  for (int scale : {2, 3, 5}) {
     SCOPED_TRACE(testing::Message() << scale << "x");
     const std::vector<QImage> drawn = DrawSpriteSheet(scale);
     sprites_.SetCellPixels(CellSize * scale);
@@ -76,7 +76,7 @@ TEST_F(ScaledRenderTest, LargerSheetsAreDrawnAtTheirOwnPixels) {
 // drawing, one-bit masked, covering as much of its cell as the 24-pixel sprite does.
 TEST_F(ScaledRenderTest, OtherSizesAreReducedFromTheNextLargerSheet) {
   const std::vector<QImage> design = Sheet(sprites_);
-  for (int size : {30, 36, 60, 100}) {
+  for (int size : {30, 36, 60, 100, 113, 130}) {
     SCOPED_TRACE(testing::Message() << size << " pixels");
     sprites_.SetCellPixels(size);
     EXPECT_EQ(sprites_.CellPixels(), size);
