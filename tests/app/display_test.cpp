@@ -89,11 +89,12 @@ TEST_F(DisplayTest, F11AndTheCommandSwitchFullScreenAndEscStillOnlyPauses) {
   Press(Qt::Key_F11);
   EXPECT_TRUE(window->isFullScreen());
   EXPECT_TRUE(window->Menu().FullScreen1->isChecked());
-  // The wells stay whole and in the middle of the screen's width.
+  // The layout grows to the screen, whole, in the middle of its width.
   const QWidget& client = window->Wells();
-  EXPECT_EQ(client.size(), QSize(608, 454));
+  EXPECT_GT(client.width(), 608);
+  EXPECT_NEAR(static_cast<double>(client.width()) / client.height(), 608.0 / 454, 0.01);
   const QPoint at = client.mapTo(window.get(), QPoint(0, 0));
-  EXPECT_LE(std::abs(at.x() * 2 + 608 - window->width()), 1);
+  EXPECT_LE(std::abs(at.x() * 2 + client.width() - window->width()), 1);
   // Esc is the pause key, also in full screen: it flips the check mark, as ever.
   Press(Qt::Key_Escape);
   EXPECT_TRUE(window->isFullScreen());

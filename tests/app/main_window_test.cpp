@@ -91,12 +91,13 @@ TEST_F(MainWindowTest, ClientAreaOpensAt608By454UnderTheMenuBarAndStaysInTheMidd
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   const QSize before = window->size();
-  // Larger: the wells keep their size in the middle of the space under the menu bar.
+  // Larger: the layout grows as far as whole screen pixels a cell allow (708 x 534:
+  // 27 pixels a cell, 9/8 of the design), in the middle of the space under the menu bar.
   window->resize(before + QSize(100, 80));
   QCoreApplication::processEvents();
   EXPECT_EQ(window->size(), before + QSize(100, 80));
-  EXPECT_EQ(client->size(), QSize(608, 454));
-  EXPECT_EQ(place().topLeft(), QPoint(50, window->menuBar()->geometry().bottom() + 1 + 40));
+  EXPECT_EQ(client->size(), QSize(684, 511));
+  EXPECT_EQ(place().topLeft(), QPoint(12, window->menuBar()->geometry().bottom() + 1 + 11));
   // Never smaller than the design.
   window->resize(before - QSize(100, 80));
   QCoreApplication::processEvents();
