@@ -283,6 +283,9 @@ def main():
                     ms = film_key(side, wells[p], key, os.path.join(scratch, f"film-{side.name}-{n}"))
                     if ms is not None:
                         latencies[side.name].append(ms)
+                    # On to another column, as a player would, so the pairs do not pile
+                    # up in the middle while the films take their time.
+                    side.x("key", "--delay", "40", *([rng.choice(["Left", "Right"])] * rng.randint(1, 4)))
                     time.sleep(rng.uniform(0.05, 0.4))
             for name, values in latencies.items():
                 if values:
@@ -294,7 +297,12 @@ def main():
 
             # The guest stops; the host waits and says for whom.
             origin = host.geometry(host.window)
-            caption_before = caption_pixels(host.shot(os.path.join(scratch, "before-stall.png")), origin)
+            first = host.shot(os.path.join(scratch, "before-stall.png"))
+            time.sleep(1)
+            if differing(first, host.shot(os.path.join(scratch, "before-stall-2.png"))) == 0:
+                raise RuntimeError("the game stood still (or ended) before the stall: film fewer keys "
+                                   "(--films) or start at a slower level (--level)")
+            caption_before = caption_pixels(first, origin)
             os.kill(guest.process.pid, signal.SIGSTOP)
             stopped = time.monotonic()
             time.sleep(2)
