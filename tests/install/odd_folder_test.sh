@@ -11,8 +11,10 @@ trap 'rm -rf "$tmp"' EXIT
 
 folder="$tmp/$(printf 'caf\351')"
 mkdir "$folder"
+# The game's own files only: a SCORE.DAT or a replays folder left by playing the
+# build's copy is not part of the game.
 for file in "$build"/game/*; do
-  [ "$(basename "$file")" = SCORE.DAT ] || cp "$file" "$folder/"
+  if [ -f "$file" ] && [ "$(basename "$file")" != SCORE.DAT ]; then cp "$file" "$folder/"; fi
 done
 root_before=$( [ -e /SCORE.DAT ] && echo yes || echo no )
 
