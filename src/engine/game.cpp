@@ -58,6 +58,10 @@ void Game::Act(int p, PairAction action, TActionSource from) {
 
 void Game::PauseKey() { host_.SetPauseChecked(!host_.PauseChecked()); }
 
+void Game::StartLevelTune() {
+  if (host_.MusicChecked()) host_.StartLevelTune(s_.Level[0]);
+}
+
 // ---- The loop ------------------------------------------------------------------------------
 
 void Game::RunGame(int startLevel) {

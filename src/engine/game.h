@@ -48,6 +48,9 @@ class Game {
   void Act(int p, PairAction action, TActionSource from = TActionSource::Player);
   // The pause key: flips the Pause check mark and leaves the music alone.
   void PauseKey();
+  // Starts the tune of the left player's level, as a level change does (music on):
+  // for a state put in place from outside the rules, such as a network correction.
+  void StartLevelTune();
 
   // ---- The loop ----
   // Plays a game from the given level until it ends, and any game started inside it.

@@ -784,6 +784,15 @@ bool Session::RunQuiet(std::uint32_t from, std::uint32_t to) {
 
 bool Session::Rewind(Game& game, std::uint32_t from) {
   corrected_ = true;
+  // The re-run is silent: a left level it leaves otherwise than the guess did gets
+  // its tune here, as the level change in play would have started it.
+  struct Tune {
+    Game& game;
+    int level;
+    ~Tune() {
+      if (game.State().Level[0] != level) game.StartLevelTune();
+    }
+  } tune{game, game.State().Level[0]};
   if (RunQuiet(from, tick_)) {
     game.State() = quietPresent_;
     Save(tick_, game.State());

@@ -191,6 +191,42 @@ TEST(Lockstep, AStallOfSomeSecondsIsRiddenOutAndTheGameGoesOn) {
   ExpectSameGame(r, options.tickLimit);
 }
 
+// A guessed tick that raised (or kept) the left player's level, then corrected: the tune
+// must follow the level the correction leaves, as a level change in play starts it.
+TEST(Lockstep, ACorrectionThatChangesTheLeftLevelStartsThatLevelsTune) {
+  constexpr std::int64_t kWrongAt = 80;
+  PairOptions options;
+  options.seed = 12;
+  options.startLevel = 2;
+  options.tickLimit = 120;
+  // Every tick goes back one tick and runs it again from the saved state.
+  options.forcedRollbackDepth = 1;
+  // The joiner's ticks, counted; its level as it stood, and the tunes started after
+  // the present was made wrong (only side 1's thread touches these).
+  std::int64_t ticks = 0;
+  int trueLevel = -1;
+  std::vector<std::pair<std::int64_t, int>> tunes;
+  options.check = [&](int side, Game& game) -> std::string {
+    if (side != 1) return "";
+    if (++ticks == kWrongAt) {
+      // As a wrong guess would leave it: the present a level above what the keys make.
+      trueLevel = game.State().Level[0];
+      game.State().Level[0] = trueLevel + 1;
+    }
+    return "";
+  };
+  options.levelTune = [&](int side, int level) {
+    if (side == 1 && trueLevel >= 0) tunes.emplace_back(ticks, level);
+  };
+  const PairResult r = PlayPair(options);
+  ASSERT_EQ(r.side[1].setupError, "");
+  ASSERT_GE(r.side[1].ticks, kWrongAt + 2);
+  ASSERT_FALSE(tunes.empty()) << "the correction from level " << trueLevel + 1 << " back to " << trueLevel
+                              << " started no tune";
+  // Started at the next tick's beginning, for the level the keys really make.
+  EXPECT_EQ(tunes.front(), std::make_pair(kWrongAt, trueLevel));
+}
+
 TEST(Lockstep, ALinkThatGoesQuietEndsTheGameOnTheOtherSide) {
   PairOptions options;
   options.tickLimit = 1000;

@@ -28,6 +28,12 @@ class HeadlessHost : public NullHost {
   void WaitMs(int ms) override;
   void WaitForEvent() override { Poll(10); }
   int LowestTopScore() override { return 1 << 30; }
+  // Set, the music is on and every level tune the game starts is reported here.
+  std::function<void(int level)> levelTune;
+  bool MusicChecked() override { return static_cast<bool>(levelTune); }
+  void StartLevelTune(int level) override {
+    if (levelTune) levelTune(level);
+  }
   // Ticks that waited for the other side longer than a tick (paced games only).
   std::int64_t stalls = 0;
 

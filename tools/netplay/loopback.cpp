@@ -93,6 +93,7 @@ void PlaySide(const PairOptions& options, Session& session, int side, SideResult
   Game* gamePtr = nullptr;
   HeadlessHost host(session, gamePtr);
   host.paced = options.paced;
+  if (options.levelTune) host.levelTune = [&options, side](int level) { options.levelTune(side, level); };
   auto game = std::make_unique<Game>(host);
   gamePtr = game.get();
   StandIn standIn(session, side);

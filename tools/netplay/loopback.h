@@ -34,6 +34,8 @@ struct PairOptions {
   // Called after every tick on each side; a text ends that side's game as a failure.
   std::function<std::string(int side, Game& game)> check;
   bool recordHashes = true;
+  // Set, both sides play with the music on and report each level tune started.
+  std::function<void(int side, int level)> levelTune;
   // The waits take real time, as in a window: for measuring load and traffic.
   bool paced = false;
   // As SessionConfig::writeDump, for both sides.
