@@ -16,6 +16,7 @@
 #include <iterator>
 #include <random>
 
+#include "app/host_layer.h"
 #include "app/main_window.h"
 #include "app/paths.h"
 #include "engine/types.h"
@@ -30,9 +31,9 @@ constexpr int kKeyEveryMs = 180;
 // Gives up if the game never gets going (a start-up box, say), so a build never hangs.
 constexpr int kGiveUpMs = 60000;
 
-class ShotWindow : public TfrmMain {
+// No dialog: the game the screenshots show.
+class ChosenGame : public glintrow::HostLayer {
  public:
-  // No dialog: the game the screenshots show.
   std::optional<glintrow::TGameSetup> ShowStartDialog() override {
     return glintrow::TGameSetup{glintrow::gmSinglePlayer, glintrow::DifficultyForIndex(1), 2};
   }
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
   // The built game's files; nothing is saved, so the build tree's SCORE.DAT stays as it is.
   glintrow::SetGameLocationsForTests({argv[1], "", ""});
 
-  ShotWindow window;
+  ChosenGame chosenGame;
+  TfrmMain window(&chosenGame);
   window.show();
   int status = 1;
   std::mt19937 random(2026);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/fonts.h"
+#include "app/host_layer.h"
 #include "app/main_window.h"
 #include "app/paths.h"
 #include "app/frm_start_game.h"
@@ -71,7 +72,8 @@ std::string Status(const char* key) {
   return found;
 }
 
-class MeasuredWindow : public glintrow::TfrmMain {
+// Between the game and the window: times the game's 16 ms waits.
+class MeasuredWaits : public glintrow::HostLayer {
  public:
   // The same game every run, so runs compare: the pieces and the garbage gems are
   // drawn from seeds the clock would otherwise give.
@@ -79,7 +81,7 @@ class MeasuredWindow : public glintrow::TfrmMain {
 
   void WaitMs(int ms) override {
     const auto start = Clock::now();
-    TfrmMain::WaitMs(ms);
+    HostLayer::WaitMs(ms);
     if (measuring && ms == 16)
       waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
@@ -97,15 +99,16 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   glintrow::SetAppFolderForTests(QStringLiteral(GLINTROW_GAME_DIR));
   glintrow::InstallFontSubstitutions();
-  MeasuredWindow window;
+  MeasuredWaits measured;
+  glintrow::TfrmMain window(&measured);
   window.show();
 
   double cpuStart = 0, cpuEnd = 0, serverStart = 0, serverEnd = 0;
   std::string resident;
   Clock::time_point wallStart, wallEnd;
   auto endMeasure = [&] {
-    if (!window.measuring) return;
-    window.measuring = false;
+    if (!measured.measuring) return;
+    measured.measuring = false;
     cpuEnd = CpuSeconds();
     serverEnd = CpuSecondsOf(server);
     wallEnd = Clock::now();
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(100, &window, [&] {
       window.Dialogs().StartGame().btnStart->click();
       QTimer::singleShot(1000, &window, [&] {  // past the first spawn
-        window.measuring = true;
+        measured.measuring = true;
         cpuStart = CpuSeconds();
         serverStart = CpuSecondsOf(server);
         wallStart = Clock::now();
@@ -127,14 +130,14 @@ int main(int argc, char** argv) {
         });
       });
     });
-    window.CurrentGame().Rng().Seed(window.GarbageSeed());
+    window.CurrentGame().Rng().Seed(window.GameHost().GarbageSeed());
     window.Menu().Start1->trigger();  // the game runs in here until Stop
     endMeasure();
     window.close();
   });
   app.exec();
 
-  std::vector<double>& waits = window.waits;
+  std::vector<double>& waits = measured.waits;
   if (waits.empty()) {
     std::printf("no waits measured\n");
     return 1;

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
-#include <QResizeEvent>
 #include <utility>
 
 #include "app/frm_about.h"
@@ -16,6 +15,7 @@
 #include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/game_recording.h"
+#include "app/host_layer.h"
 #include "app/replay_viewer.h"
 #include "app/frm_how2play.h"
 #include "app/links.h"
@@ -27,6 +27,7 @@
 #include "app/wells_panel.h"
 #include "app/wells_stage.h"
 #include "app/frm_win.h"
+#include "app/window_host.h"
 
 namespace glintrow {
 
@@ -37,8 +38,7 @@ std::optional<GameKey> DefaultGameKey(int qtKey) {
   return ActionKey(*index / kActionCount, static_cast<PlayerAction>(*index % kActionCount));
 }
 
-template <typename Handler>
-void TfrmMain::Command(Handler&& handler) {
+void TfrmMain::Command(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
@@ -47,15 +47,21 @@ void TfrmMain::Command(Handler&& handler) {
   }
 }
 
-TfrmMain::TfrmMain(QWidget* parent)
+TfrmMain::TfrmMain(HostLayer* layer, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       sprites_(std::make_unique<Sprites>()),
       dialogs_(this, *sprites_),
       clock_([this] { return quitting_; }, [this] { input_->PollPadsInWait(); }) {
-  // The game runs on the recorder, which passes every call on to this window.
-  recording_ = std::make_unique<GameRecording>(*this, this, [this] { return quitting_; });
+  ownHost_ = std::make_unique<WindowHost>(*this);
+  host_ = ownHost_.get();
+  if (layer) {
+    layer->PassTo(*ownHost_);
+    host_ = layer;
+  }
+  // The game runs on the recorder, which passes every call on to the host.
+  recording_ = std::make_unique<GameRecording>(*host_, this, [this] { return quitting_; });
   game_ = std::make_unique<Game>(recording_->Recorder());
   recording_->Recorder().Attach(*game_);
   sound_ = std::make_unique<GameSound>(this, [this](bool naturalEnd) {
@@ -133,7 +139,7 @@ void TfrmMain::ConnectCommands() {
       {menu_.Start1, [this] { StartClick(); }},
       {menu_.Stop1, [this] { Stop1Click(); }},
       {menu_.Pause1, [this] { Pause1Click(); }},
-      {menu_.Top101, [this] { ShowTop10(); }},
+      {menu_.Top101, [this] { host_->ShowTop10(); }},
       {menu_.Exit1, [this] { close(); }},
       {menu_.NetworkGame1, [this] { Network().Command(); }},
       {menu_.Replays1, [this] { Replays1Click(); }},
@@ -194,16 +200,6 @@ void TfrmMain::InitMainWindow() {
   }
 }
 
-void TfrmMain::showEvent(QShowEvent* event) {
-  if (!centred_ && !event->spontaneous()) {
-    centred_ = true;
-    RestorePlacement();
-    CentreOnScreen(this);
-  }
-  QMainWindow::showEvent(event);
-  if (!event->spontaneous()) setFocus(Qt::ActiveWindowFocusReason);
-}
-
 void TfrmMain::Reactivate() {
   if (quitting_ || !isVisible()) return;
   activateWindow();
@@ -219,6 +215,11 @@ void TfrmMain::ShowModal(QDialog& dialog) {
 // ---- Commands ----------------------------------------------------------------------
 
 void TfrmMain::StartClick() {
+  ++startsRunning_;
+  struct Returned {
+    ~Returned() { --count; }
+    int& count;
+  } returned{startsRunning_};
   game_->StartClick();
   UpdatePauseCovers();
 }
@@ -233,6 +234,11 @@ void TfrmMain::Pause1Click() {
   // The menu has flipped the check mark already; the command flips it itself.
   menu_.Pause1->setChecked(!menu_.Pause1->isChecked());
   game_->Pause1Click();
+}
+
+void TfrmMain::Music1Click() {
+  // The menu has flipped the check mark already.
+  if (!music_->MusicCommand(menu_.Music1->isChecked())) host_->StartLevelTune(game_->State().Level[0]);
 }
 
 void TfrmMain::HowToPlayer1Click() {
@@ -263,50 +269,6 @@ void TfrmMain::ApplyGemSymbols(bool on) {
   wells_->DrawAfresh();
 }
 
-void TfrmMain::FullScreen1Click() {
-  // The menu has flipped the check mark; the window's state sets it again below.
-  const bool leaving = isFullScreen();
-  setWindowState(windowState() ^ Qt::WindowFullScreen);
-  // Not every window system gives back the size the window had before.
-  if (leaving && !isMaximized() && normalSize_.isValid()) resize(normalSize_);
-  menu_.FullScreen1->setChecked(isFullScreen());
-}
-
-DisplaySettings TfrmMain::Placement() const {
-  DisplaySettings d = display_;
-  d.fullScreen = windowState() & Qt::WindowFullScreen;
-  d.maximized = windowState() & Qt::WindowMaximized;
-  // The size it goes back to from maximised or full screen; none while it has the
-  // design's own size.
-  const QSize size = normalSize_.isValid() ? normalSize_ : this->size();
-  const bool designSize = size == sizeHint().expandedTo(minimumSizeHint());
-  d.width = designSize ? 0 : size.width();
-  d.height = designSize ? 0 : size.height();
-  return d;
-}
-
-void TfrmMain::RestorePlacement() {
-  if (display_.width > 0 && display_.height > 0)
-    resize(QSize(display_.width, display_.height).expandedTo(minimumSizeHint()));
-  normalSize_ = size();
-  Qt::WindowStates state = windowState();
-  if (display_.maximized) state |= Qt::WindowMaximized;
-  if (display_.fullScreen) state |= Qt::WindowFullScreen;
-  if (state != windowState()) setWindowState(state);
-  menu_.FullScreen1->setChecked(isFullScreen());
-}
-
-void TfrmMain::SavePlacement() {
-  const DisplaySettings now = Placement();
-  // Nothing is written while the window is as the file has it: a player who never
-  // resizes it never gets the section.
-  if (now.width == display_.width && now.height == display_.height &&
-      now.maximized == display_.maximized && now.fullScreen == display_.fullScreen)
-    return;
-  settings_.SaveWindowPlacement(now);
-  display_ = now;
-}
-
 // ---- Window events -----------------------------------------------------------------
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -330,38 +292,6 @@ void TfrmMain::FormClose() {
   // it and the window still closes.
   settings_.SaveSoundMusic(menu_.Sound1->isChecked(), menu_.Music1->isChecked());
   sound_->MediaPlayer1().Close();
-}
-
-void TfrmMain::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized)))
-    normalSize_ = event->size();
-}
-
-void TfrmMain::keyPressEvent(QKeyEvent* event) {
-  event->accept();
-  if (viewer_->KeyPress(event->key(), event->isAutoRepeat())) return;
-  Command([this, event] { FormKeyDown(*event); });
-}
-
-void TfrmMain::FormKeyDown(const QKeyEvent& event) {
-  // Modifiers play no part. The game repeats its held keys itself, every one of
-  // them at once; the window system's repeats are dropped.
-  input_->KeyPress(event.key(), event.nativeScanCode(), event.isAutoRepeat());
-}
-
-void TfrmMain::keyReleaseEvent(QKeyEvent* event) {
-  event->accept();
-  input_->KeyRelease(event->key(), event->nativeScanCode(), event->isAutoRepeat());
-}
-
-void TfrmMain::changeEvent(QEvent* event) {
-  // A box or another window took the keyboard: no release will come for the keys
-  // held now.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) input_->ReleaseKeyboard();
-  // The check mark follows the window, however it entered or left full screen.
-  if (event->type() == QEvent::WindowStateChange) menu_.FullScreen1->setChecked(isFullScreen());
-  QMainWindow::changeEvent(event);
 }
 
 }  // namespace glintrow

@@ -1,6 +1,7 @@
-// The main window: the menu and its commands, the keyboard, and the Host the rules
-// engine runs through, wired to the rooms that do the work: the wells' panel (what
-// the rules show), the clock (the waits), the dialogs, the sound and the settings.
+// The main window: the menu and its commands, the keyboard, and the host the rules
+// engine runs through (WindowHost), wired to the rooms that do the work: the wells'
+// panel (what the rules show), the clock (the waits), the dialogs, the sound and the
+// settings.
 // A game runs inside the Start command and pumps the event queue in its waits, so
 // every command and key can arrive in the middle of it.
 #pragma once
@@ -33,17 +34,21 @@ class QFileDialog;
 namespace glintrow {
 
 class GameRecording;
+class HostLayer;
 class NetworkGame;
 class ReplayViewer;
 class WellsPanel;
+class WindowHost;
 
 // Qt key -> the game's key with the default bindings; nothing for keys the game
 // ignores.
 std::optional<GameKey> DefaultGameKey(int qtKey);
 
-class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
+class TfrmMain : public QMainWindow, public NetworkWindow {
  public:
-  explicit TfrmMain(QWidget* parent = nullptr);
+  // `layer`, when given, stands between the game and the window's own host (a test's
+  // fake) and must outlive the window.
+  explicit TfrmMain(HostLayer* layer = nullptr, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   Game& CurrentGame() override { return *game_; }
@@ -66,55 +71,24 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   // returns at once from then on.
   bool Quitting() const override { return quitting_; }
 
-  // ---- Host: clock and message pump ----
-  std::uint32_t TickCountMs() override;
-  std::uint64_t GarbageSeed() override;
-  void ProcessMessages() override;
-  void WaitMs(int ms) override;
-  void WaitForEvent() override;
-  void BeginTick() override;
-
-  // ---- Host: check marks ----
-  bool PauseChecked() override;
-  void SetPauseChecked(bool checked) override;
-  bool SoundChecked() override;
-  bool MusicChecked() override;
-
-  // ---- Host: presentation ----
-  void RedrawWell(int p) override;
-  void ShrinkCell(int p, int col, int row, int step) override;
-  void PresentWell(int p) override;
-  void ShowLevel(int p, int shownLevel) override;
-  void ShowScore(int p, int score) override;
-  void ShowQuota(int p, int color, int quota) override;
-  void ShowResult(int p, TOutcome outcome) override;
-  void ShowResultLabels() override;
-
-  // ---- Host: sound ----
-  void PlaySoundEffect(TSoundEffect effect) override;
-  void StartLevelTune(int level) override;
-  void StopMusic() override;
-  void PlayMusic() override;
-
-  // ---- Host: dialogs and the Top 10 table ----
-  std::optional<TGameSetup> ShowStartDialog() override;
-  int LowestTopScore() override;
-  std::string ShowCongratulations() override;
-  void AddScore(const std::string& name, int level, int score) override;
-  void ShowTop10() override;
-  void ShowGameOverDialog() override;
+  // The host the game runs on, and what the window's own commands and the replay
+  // viewer call: the window's own host, or the layer given over it.
+  Host& GameHost() { return *host_; }
+  // Start commands that have not returned yet: a game runs inside Start, and another
+  // Start can come in one of its waits.
+  int StartsRunning() const { return startsRunning_; }
 
   // ---- NetworkWindow ----
   QWidget& BoxParent() override { return *this; }
+  bool PauseChecked() override { return host_->PauseChecked(); }
+  void SetPauseChecked(bool checked) override { host_->SetPauseChecked(checked); }
+  void RedrawWell(int p) override { host_->RedrawWell(p); }
   void WhenPauseToggled(QObject* receiver, std::function<void(bool)> handler) override;
   // After a modal box closes the main window may no longer be the active one, and
   // its shortcuts would stop firing.
   void Reactivate() override;
 
  protected:
-  // The Start command: the dialog, then the game, which runs until it ends.
-  virtual void StartClick();
-
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -123,7 +97,11 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  friend class WindowHost;
+
   void ConnectCommands();
+  // The Start command: the dialog, then the game, which runs until it ends.
+  void StartClick();
   // A game runs and neither well is over.
   bool GameInPlay() const;
   void UpdatePauseCovers();
@@ -132,8 +110,7 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   void FormClose();
   void FormKeyDown(const QKeyEvent& event);
   // Guards a command or event handler with the standard error box.
-  template <typename Handler>
-  void Command(Handler&& handler);
+  void Command(const std::function<void()>& handler);
 
   void Stop1Click();
   void Pause1Click();
@@ -159,6 +136,9 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   void ChooseSlide(int p);
   void SettoDefault1Click();
 
+  // The window's own host, and the host the game runs on (it, or a layer over it).
+  std::unique_ptr<WindowHost> ownHost_;
+  Host* host_ = nullptr;
   std::unique_ptr<Game> game_;
   // After the game: it goes first, and saves a game still running from its state.
   std::unique_ptr<GameRecording> recording_;
@@ -181,6 +161,7 @@ class TfrmMain : public QMainWindow, public Host, public NetworkWindow {
   // The wells' pictures as SCORE.DAT names them, read at start-up.
   std::array<std::string, 2> storedBackground_;
   bool quitting_ = false;
+  int startsRunning_ = 0;
   bool centred_ = false;
   // The Display section as read at start-up or last written.
   DisplaySettings display_;

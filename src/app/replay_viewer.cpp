@@ -98,7 +98,7 @@ void ReplayViewer::Run(const replay::Replay& replay) {
       continue;
     }
     if (paused_ || player_->Ended()) {
-      window_.WaitForEvent();
+      window_.GameHost().WaitForEvent();
       continue;
     }
     player_->Step();
@@ -107,7 +107,7 @@ void ReplayViewer::Run(const replay::Replay& replay) {
     if (StoppedAtMismatch()) break;
   }
   // Ended before the game did: its tune ends with it.
-  if (!player_->Ended() && !window_.Quitting() && MusicChecked()) window_.StopMusic();
+  if (!player_->Ended() && !window_.Quitting() && MusicChecked()) window_.GameHost().StopMusic();
   if (then_ && !window_.Quitting()) {
     const auto then = std::exchange(then_, {});
     QTimer::singleShot(0, this, then);
@@ -174,9 +174,9 @@ void ReplayViewer::TogglePause() {
   // As in the game: the tune stops while paused.
   if (MusicChecked() && !AtEnd()) {
     if (paused_)
-      window_.StopMusic();
+      window_.GameHost().StopMusic();
     else
-      window_.PlayMusic();
+      window_.GameHost().PlayMusic();
   }
   ShowCaption();
 }
@@ -242,10 +242,10 @@ void ReplayViewer::PresentAll() {
   Mirror();
   const GameState& s = player_->State();
   for (int p = 0; p < PlayerCount; ++p) {
-    window_.RedrawWell(p);
-    window_.ShowLevel(p, s.Level[p] + 1);
-    window_.ShowScore(p, s.Score[p]);
-    for (int color = 0; color < ColorCount; ++color) window_.ShowQuota(p, color, s.Quota[p][color]);
+    window_.GameHost().RedrawWell(p);
+    window_.GameHost().ShowLevel(p, s.Level[p] + 1);
+    window_.GameHost().ShowScore(p, s.Score[p]);
+    for (int color = 0; color < ColorCount; ++color) window_.GameHost().ShowQuota(p, color, s.Quota[p][color]);
   }
 }
 
@@ -253,84 +253,84 @@ void ReplayViewer::Retune() {
   const GameState& s = player_->State();
   if (!MusicChecked()) return;
   if (AtEnd()) {
-    window_.StopMusic();
+    window_.GameHost().StopMusic();
     tuneLevel_.reset();
   } else if (tuneLevel_ != s.Level[0]) {
     StartLevelTune(s.Level[0]);
-    if (paused_) window_.StopMusic();
+    if (paused_) window_.GameHost().StopMusic();
   }
 }
 
 // ---- Host ------------------------------------------------------------------------------
 
-std::uint32_t ReplayViewer::TickCountMs() { return window_.TickCountMs(); }
-void ReplayViewer::ProcessMessages() { window_.ProcessMessages(); }
-void ReplayViewer::WaitForEvent() { window_.WaitForEvent(); }
+std::uint32_t ReplayViewer::TickCountMs() { return window_.GameHost().TickCountMs(); }
+void ReplayViewer::ProcessMessages() { window_.GameHost().ProcessMessages(); }
+void ReplayViewer::WaitForEvent() { window_.GameHost().WaitForEvent(); }
 
 void ReplayViewer::WaitMs(int ms) {
   if (Hurry() || landing_) return;
-  window_.WaitMs(std::max(1, ms / speed_));
+  window_.GameHost().WaitMs(std::max(1, ms / speed_));
   // Paused inside a tick (a clear animation, say) it stays just where it is.
-  while (paused_ && !Hurry()) window_.WaitForEvent();
+  while (paused_ && !Hurry()) window_.GameHost().WaitForEvent();
 }
 
-bool ReplayViewer::SoundChecked() { return window_.SoundChecked(); }
-bool ReplayViewer::MusicChecked() { return window_.MusicChecked(); }
+bool ReplayViewer::SoundChecked() { return window_.GameHost().SoundChecked(); }
+bool ReplayViewer::MusicChecked() { return window_.GameHost().MusicChecked(); }
 
 void ReplayViewer::RedrawWell(int p) {
   if (Hurry()) return;
   Mirror();
-  window_.RedrawWell(p);
+  window_.GameHost().RedrawWell(p);
 }
 
 void ReplayViewer::ShrinkCell(int p, int col, int row, int step) {
   if (Hurry()) return;
   Mirror();
-  window_.ShrinkCell(p, col, row, step);
+  window_.GameHost().ShrinkCell(p, col, row, step);
 }
 
 void ReplayViewer::PresentWell(int p) {
-  if (!Hurry()) window_.PresentWell(p);
+  if (!Hurry()) window_.GameHost().PresentWell(p);
 }
 
 void ReplayViewer::ShowLevel(int p, int shownLevel) {
-  if (!Hurry()) window_.ShowLevel(p, shownLevel);
+  if (!Hurry()) window_.GameHost().ShowLevel(p, shownLevel);
 }
 
 void ReplayViewer::ShowScore(int p, int score) {
-  if (!Hurry()) window_.ShowScore(p, score);
+  if (!Hurry()) window_.GameHost().ShowScore(p, score);
 }
 
 void ReplayViewer::ShowQuota(int p, int color, int quota) {
-  if (!Hurry()) window_.ShowQuota(p, color, quota);
+  if (!Hurry()) window_.GameHost().ShowQuota(p, color, quota);
 }
 
 void ReplayViewer::ShowResult(int p, TOutcome outcome) {
-  if (!Hurry()) window_.ShowResult(p, outcome);
+  if (!Hurry()) window_.GameHost().ShowResult(p, outcome);
 }
 
 void ReplayViewer::ShowResultLabels() {
-  if (!Hurry()) window_.ShowResultLabels();
+  if (!Hurry()) window_.GameHost().ShowResultLabels();
 }
 
 void ReplayViewer::PlaySoundEffect(TSoundEffect effect) {
-  if (!Hurry() && !landing_) window_.PlaySoundEffect(effect);
+  if (!Hurry() && !landing_) window_.GameHost().PlaySoundEffect(effect);
 }
 
 void ReplayViewer::StartLevelTune(int level) {
   if (Hurry()) return;
   tuneLevel_ = level;
-  window_.StartLevelTune(level);
+  window_.GameHost().StartLevelTune(level);
 }
 
 void ReplayViewer::StopMusic() {
   if (Hurry()) return;
   tuneLevel_.reset();
-  window_.StopMusic();
+  window_.GameHost().StopMusic();
 }
 
 void ReplayViewer::PlayMusic() {
-  if (!Hurry()) window_.PlayMusic();
+  if (!Hurry()) window_.GameHost().PlayMusic();
 }
 
 }  // namespace glintrow

@@ -38,7 +38,8 @@ int RunChild(unsigned seed) {
   QTemporaryDir folder;
   std::mt19937 rng(seed);
 
-  AbusedWindow window;
+  AbusedWindow abused;
+  TfrmMain& window = abused.window;
   window.show();
   Monkey::Options options;
   options.seed = seed;
@@ -48,12 +49,12 @@ int RunChild(unsigned seed) {
   options.closeOnlyWithModal = seed % 2 == 0;
   if (seed % 3 == 0) {
     // In the middle of a clear animation; failing that, a while later.
-    window.closeInClear = true;
+    abused.closeInClear = true;
     options.closeAtMs += 8000;
   }
   options.pictures = MakePictureFiles(folder.path(), rng);
   bool monkeyDone = false;
-  Monkey monkey(window, options, [&] { monkeyDone = true; });
+  Monkey monkey(abused, options, [&] { monkeyDone = true; });
   monkey.Start();
   const int code = app.exec();
 
@@ -63,11 +64,11 @@ int RunChild(unsigned seed) {
     std::printf("FAULT: %s\n", what.c_str());
   };
   if (code != 0) fail("the application's exit code is " + std::to_string(code));
-  if (!window.closed) fail("the program ended before the close");
+  if (!abused.closed) fail("the program ended before the close");
   if (window.isVisible()) fail("the window is still shown");
-  if (window.startsRunning != 0) fail("a Start command had not returned");
-  if (window.dialogsAfterClose != 0) fail("a game's dialog came up after the close");
-  if (!window.insanity().empty()) fail("insane state: " + window.insanity());
+  if (abused.startsRunning() != 0) fail("a Start command had not returned");
+  if (abused.dialogsAfterClose != 0) fail("a game's dialog came up after the close");
+  if (!abused.insanity().empty()) fail("insane state: " + abused.insanity());
   ScoreTable table;
   table.LoadScores(AppFile(QStringLiteral("SCORE.DAT")).toStdString());
   for (int row = 1; row < ScoreRows; ++row)
@@ -76,9 +77,9 @@ int RunChild(unsigned seed) {
       "seed %u: closed %s at %d ms%s after %d keys, %d commands (%d "
       "Starts inside a game), "
       "%d cells shrunk\n",
-      seed, window.closedInClear ? "in a clear animation" : "on a step", int(window.closedAtMs),
+      seed, abused.closedInClear ? "in a clear animation" : "on a step", int(abused.closedAtMs),
       monkey.closedWithModal ? " with a box up" : "", monkey.keys, monkey.commands,
-      monkey.nestedStarts, window.shrinks);
+      monkey.nestedStarts, abused.shrinks);
   for (const std::string& line : monkey.log) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
   return failures == 0 ? 0 : 3;

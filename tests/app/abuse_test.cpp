@@ -55,7 +55,8 @@ TEST_P(AbuseTest, TheWindowSurvivesAPlayerWhoMashesEverything) {
   ASSERT_TRUE(folder.isValid());
   std::mt19937 rng(seed);
 
-  AbusedWindow window;
+  AbusedWindow abused;
+  TfrmMain& window = abused.window;
   window.show();
   Monkey::Options options;
   options.seed = seed;
@@ -65,14 +66,14 @@ TEST_P(AbuseTest, TheWindowSurvivesAPlayerWhoMashesEverything) {
   options.pictures = MakePictureFiles(folder.path(), rng);
 
   QEventLoop loop;
-  Monkey monkey(window, options, [&] { loop.quit(); });
+  Monkey monkey(abused, options, [&] { loop.quit(); });
   monkey.Start();
   loop.exec();
 
   const std::string trail = "seed " + std::to_string(seed) + ", last steps:\n" + Tail(monkey.log);
   EXPECT_FALSE(monkey.watchdogFired) << trail;
-  EXPECT_EQ(window.insanity(), "") << trail;
-  EXPECT_EQ(window.startsRunning, 0) << "a game did not end\n" << trail;
+  EXPECT_EQ(abused.insanity(), "") << trail;
+  EXPECT_EQ(abused.startsRunning(), 0) << "a game did not end\n" << trail;
   EXPECT_TRUE(window.State().GameOver[0] && window.State().GameOver[1]) << trail;
   for (const std::string& kind : monkey.unknownBoxes) ADD_FAILURE() << "unexpected box " << kind;
   for (const std::string& text : monkey.boxTexts)
@@ -80,8 +81,8 @@ TEST_P(AbuseTest, TheWindowSurvivesAPlayerWhoMashesEverything) {
 
   // The monkey really played: many keys, games started and some of them nested.
   EXPECT_GT(monkey.keys, 1000);
-  EXPECT_GT(window.startDialogs, 0);
-  EXPECT_GT(window.shrinks, 0) << "no clear animation ran";
+  EXPECT_GT(abused.startDialogs, 0);
+  EXPECT_GT(abused.shrinks, 0) << "no clear animation ran";
 
   // The Top 10 table on disk is whole: ten rows, best first.
   ScoreTable table;
@@ -98,7 +99,7 @@ TEST_P(AbuseTest, TheWindowSurvivesAPlayerWhoMashesEverything) {
       "paints, %d boxes "
       "answered, %d cells shrunk\n",
       seed, monkey.keys, monkey.commands, monkey.nestedStarts, monkey.paints, monkey.answered,
-      window.shrinks);
+      abused.shrinks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AbuseTest, ::testing::Values(1u, 2u, 3u, 4u));

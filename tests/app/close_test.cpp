@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <chrono>
 
+#include "app/host_layer.h"
 #include "app/main_window.h"
 #include "app/frm_start_game.h"
 #include "support/app_support.h"
@@ -18,17 +19,17 @@ using testing::WhenModal;
 using testing::WhenTrue;
 
 // Counts the end-of-game dialogs, which closing must not bring up.
-class RecordingWindow : public TfrmMain {
+class DialogCount : public HostLayer {
  public:
   std::string ShowCongratulations() override {
     ++dialogs;
-    return TfrmMain::ShowCongratulations();
+    return HostLayer::ShowCongratulations();
   }
   void ShowTop10() override { ++dialogs; }
   void ShowGameOverDialog() override { ++dialogs; }
   std::optional<TGameSetup> ShowStartDialog() override {
     if (closed) ++dialogs;
-    return TfrmMain::ShowStartDialog();
+    return HostLayer::ShowStartDialog();
   }
   int dialogs = 0;
   bool closed = false;
@@ -37,7 +38,8 @@ class RecordingWindow : public TfrmMain {
 TEST(CloseTest, ClosingDuringAGameEndsTheGameAndTheProgramWithoutADialog) {
   QApplication& app = App();
   app.setQuitOnLastWindowClosed(true);
-  RecordingWindow window;
+  DialogCount count;
+  TfrmMain window(&count);
   window.show();
 
   bool gameRan = false;
@@ -51,7 +53,7 @@ TEST(CloseTest, ClosingDuringAGameEndsTheGameAndTheProgramWithoutADialog) {
         [&] { return !QApplication::activeModalWidget() && window.State().TickCounter > 2; },
         [&] {
           gameRan = !window.State().GameOver[0];
-          window.closed = true;
+          count.closed = true;
           window.close();  // from inside the game's wait
         });
     window.Menu().Start1->trigger();
@@ -66,14 +68,14 @@ TEST(CloseTest, ClosingDuringAGameEndsTheGameAndTheProgramWithoutADialog) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gameRan);
   EXPECT_TRUE(startReturned) << "the game loop ended";
-  EXPECT_EQ(window.dialogs, 0);
+  EXPECT_EQ(count.dialogs, 0);
   EXPECT_TRUE(window.State().GameOver[0] && window.State().GameOver[1]);
   EXPECT_FALSE(window.isVisible());
 
   // From now on every wait returns at once instead of spinning in dead event loops.
   const auto start = std::chrono::steady_clock::now();
-  window.WaitMs(10000);
-  window.WaitForEvent();
+  window.GameHost().WaitMs(10000);
+  window.GameHost().WaitForEvent();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

@@ -23,6 +23,7 @@
 #include "store/inifile.h"
 #include "store/score_table.h"
 #include "support/app_support.h"
+#include "support/fake_hosts.h"
 #include "support/game_folder.h"
 
 namespace glintrow {
@@ -30,20 +31,18 @@ namespace {
 
 using testing::After;
 using testing::App;
+using testing::SilentHost;
 using testing::TempGameFolder;
 using testing::WhenShown;
 using testing::WhenTrue;
 
-// The real window with its sound taken out: the applause is noted (the effects of
-// play come and go at the computer's pace), tunes stay silent.
-class QuietWindow : public TfrmMain {
+// The real window's sound taken out: the applause is noted (the effects of play come
+// and go at the computer's pace), tunes stay silent.
+class QuietHost : public SilentHost {
  public:
   void PlaySoundEffect(TSoundEffect effect) override {
     if (effect == TSoundEffect::Clap) events.push_back(SoundEffectFile(effect));
   }
-  void StartLevelTune(int) override {}
-  void StopMusic() override {}
-  void PlayMusic() override {}
   std::vector<std::string> events;  // sounds and dialogs, in order
 };
 
@@ -52,8 +51,10 @@ class EndGameTest : public ::testing::Test {
   EndGameTest() { app.setQuitOnLastWindowClosed(false); }
 
   // Made after the test has put SCORE.DAT in place, as the program reads it at start.
-  QuietWindow& Open() {
-    window = std::make_unique<QuietWindow>();
+  TfrmMain& Open() {
+    window.reset();
+    quiet = std::make_unique<QuietHost>();
+    window = std::make_unique<TfrmMain>(quiet.get());
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
@@ -100,18 +101,19 @@ class EndGameTest : public ::testing::Test {
 
   QApplication& app = App();  // before the folder, which asks where the program is
   TempGameFolder folder;
-  std::unique_ptr<QuietWindow> window;
+  std::unique_ptr<QuietHost> quiet;  // outlives the window made over it
+  std::unique_ptr<TfrmMain> window;
 };
 
 TEST_F(EndGameTest, AResultThatEntersTheTableAsksTheNameAndShowsTheTop10) {
   Open();
-  ASSERT_EQ(window->LowestTopScore(), -9) << "no file: a fresh table";
+  ASSERT_EQ(window->GameHost().LowestTopScore(), -9) << "no file: a fresh table";
   TScore entry;  // as the game ended: level counted from 1
   WhenShown<TfrmWin>(window.get(), [this, &entry](TfrmWin* dialog) {
-    window->events.push_back("Congratulations");
+    quiet->events.push_back("Congratulations");
     entry = TScore{"Ann", S().Level[0] + 1, S().Score[0]};
     WhenShown<TfrmTop10>(window.get(), [this, &entry](TfrmTop10* top10) {
-      window->events.push_back("Top 10");
+      quiet->events.push_back("Top 10");
       EXPECT_EQ(top10->Table().Rows()[0], entry) << "any score beats -9";
       top10->btnOK->click();
     });
@@ -120,7 +122,7 @@ TEST_F(EndGameTest, AResultThatEntersTheTableAsksTheNameAndShowsTheTop10) {
   });
   PlayUntilWellFills(gmSinglePlayer, 0);
 
-  EXPECT_EQ(window->events, (std::vector<std::string>{"CLAP.WAV", "Congratulations", "Top 10"}));
+  EXPECT_EQ(quiet->events, (std::vector<std::string>{"CLAP.WAV", "Congratulations", "Top 10"}));
   EXPECT_TRUE(S().GameOver[0]);
   EXPECT_EQ(entry.Level, 1);
   ScoreTable saved;
@@ -135,7 +137,7 @@ TEST_F(EndGameTest, AResultThatEntersTheTableAsksTheNameAndShowsTheTop10) {
   window.reset();
   Open();
   EXPECT_EQ(window->Dialogs().Top10().Table().Rows()[0], entry);
-  EXPECT_EQ(window->LowestTopScore(), -9);
+  EXPECT_EQ(window->GameHost().LowestTopScore(), -9);
 }
 
 TEST_F(EndGameTest, AResultBelowTheTableShowsGameOverAndOffersTheNextGame) {
@@ -143,19 +145,19 @@ TEST_F(EndGameTest, AResultBelowTheTableShowsGameOverAndOffersTheNextGame) {
   for (int i = 0; i < ScoreRows; ++i) full.InsertScore("Pro", 5, 1000);
   full.SaveScores(folder.Settings());
   Open();
-  ASSERT_EQ(window->LowestTopScore(), 1000);
+  ASSERT_EQ(window->GameHost().LowestTopScore(), 1000);
 
   WhenShown<TfrmLose>(window.get(), [this](TfrmLose* lose) {
-    window->events.push_back("Game Over");
+    quiet->events.push_back("Game Over");
     WhenShown<TfrmStartGame>(window.get(), [this](TfrmStartGame* start) {
-      window->events.push_back("Start Game");
+      quiet->events.push_back("Start Game");
       start->btnCancel->click();
     });
     lose->btnOK->click();
   });
   PlayUntilWellFills(gmSinglePlayer, 0);
 
-  EXPECT_EQ(window->events, (std::vector<std::string>{"Game Over", "Start Game"}));
+  EXPECT_EQ(quiet->events, (std::vector<std::string>{"Game Over", "Start Game"}));
   ScoreTable saved;
   saved.LoadScores(folder.Settings());
   EXPECT_EQ(saved.Rows(), full.Rows()) << "the table is left alone";
@@ -174,13 +176,13 @@ TEST_F(EndGameTest, AFailedSaveOfTheNewEntryEndsTheGameWithTheErrorBox) {
     dialog->btnOK->click();
   });
   WhenShown<TfrmTop10>(window.get(), [this](TfrmTop10* top10) {
-    window->events.push_back("Top 10");
+    quiet->events.push_back("Top 10");
     top10->close();
   });
   PlayUntilWellFills(gmSinglePlayer, 0);
 
   EXPECT_EQ(error, QString::fromStdString("Unable to write to " + folder.Settings() + "."));
-  EXPECT_EQ(window->events, std::vector<std::string>{"CLAP.WAV"}) << "no Top 10 after the error";
+  EXPECT_EQ(quiet->events, std::vector<std::string>{"CLAP.WAV"}) << "no Top 10 after the error";
   EXPECT_EQ(window->Dialogs().Top10().Table().Rows()[0].Name, "Ann") << "kept in memory";
 }
 
@@ -198,7 +200,7 @@ TEST_F(EndGameTest, ATwoPlayerGameEndsWithTheResultOverEachWell) {
     EXPECT_EQ(window->Wells().ResultLabel(0).text(), c.left);
     EXPECT_EQ(window->Wells().ResultLabel(1).text(), c.right);
     EXPECT_TRUE(window->Wells().ResultLabel(0).isVisible() && window->Wells().ResultLabel(1).isVisible());
-    EXPECT_TRUE(window->events.empty()) << "no sound, no dialog";
+    EXPECT_TRUE(quiet->events.empty()) << "no sound, no dialog";
   }
   // The next game, of either kind, starts without the last one's result. Cancelling
   // the Start dialog leaves it.

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "app/host_layer.h"
 #include "app/main_window.h"
 #include "app/frm_start_game.h"
 #include "store/inifile.h"
@@ -156,15 +157,16 @@ TEST(ErrorBoxTest, ASettingsFileTooLargeIsReportedOnceAtStartUpAndLeftAlone) {
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == text) << "untouched";
 }
 
-// A window whose level tune cannot be opened.
-class BrokenTuneWindow : public TfrmMain {
+// The window's level tune cannot be opened.
+class BrokenTune : public HostLayer {
  public:
   void StartLevelTune(int) override { throw std::runtime_error("The device is busy"); }
 };
 
 TEST(ErrorBoxTest, AnErrorInsideAGameEndsTheCommandAndIsShown) {
   App().setQuitOnLastWindowClosed(false);
-  BrokenTuneWindow window;
+  BrokenTune broken;
+  TfrmMain window(&broken);
   window.show();
   SeenBox seen;
   WhenModal(&window, [&](QWidget* modal) {

@@ -497,13 +497,13 @@ TEST_F(MainWindowTest, WaitHandlesEventsUntilItsTimeIsUp) {
   bool handled = false;
   After(window.get(), 5, [&] { handled = true; });
   const auto start = Clock::now();
-  window->WaitMs(40);
+  window->GameHost().WaitMs(40);
   EXPECT_TRUE(handled);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(40));
 
   bool woke = false;
   After(window.get(), 5, [&] { woke = true; });
-  while (!woke) window->WaitForEvent();  // returns after each event it handles
+  while (!woke) window->GameHost().WaitForEvent();  // returns after each event it handles
   EXPECT_TRUE(woke);
 }
 
@@ -540,9 +540,9 @@ TEST_F(MainWindowTest, PaintFromTheWindowSystemShowsTheStateAsItIs) {
   const QImage& well = window->Renderer().Window(0);
   EXPECT_NE(well.copy(CellRect(2, 5)), window->Renderer().View(0).copy(CellRect(2, 5)));
   // The clear animation's present shows the pixels as they stand, without recomposing.
-  window->ShrinkCell(0, 2, 5, 2);
+  window->GameHost().ShrinkCell(0, 2, 5, 2);
   const QImage shrunk = well.copy();
-  window->PresentWell(0);
+  window->GameHost().PresentWell(0);
   EXPECT_EQ(window->Renderer().Window(0), shrunk);
 }
 

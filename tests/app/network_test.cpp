@@ -40,6 +40,7 @@ using testing::After;
 using testing::App;
 using testing::NetScript;
 using testing::NetWindow;
+using testing::Summary;
 using testing::WhenTrue;
 using testing::WhenShown;
 
@@ -52,7 +53,8 @@ class NetworkGameTest : public ::testing::Test {
  protected:
   NetworkGameTest() {
     App().setQuitOnLastWindowClosed(false);
-    window = std::make_unique<NetWindow>();
+    net = std::make_unique<NetWindow>();
+    window = &net->window;
     window->show();
     QCoreApplication::processEvents();
   }
@@ -81,7 +83,7 @@ class NetworkGameTest : public ::testing::Test {
     QObject scope;
     NetScript mine = script;
     mine.name = "Alice";
-    window->Run(mine);
+    net->script.Run(*window, mine);
     WhenTrue(
         &scope, [this] { return window->Network().ListeningPort() != 0; },
         [this, peerArgs] {
@@ -126,7 +128,8 @@ class NetworkGameTest : public ::testing::Test {
     return report;
   }
 
-  std::unique_ptr<NetWindow> window;
+  std::unique_ptr<NetWindow> net;
+  TfrmMain* window = nullptr;  // net's
   QProcess peer;
   std::vector<std::string> boxes;
   std::vector<std::string> richBoxes;  // boxes that would read their text as markup
@@ -153,7 +156,7 @@ TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
     EXPECT_TRUE(keys.applied.count(key)) << "well " << key.first << " action " << static_cast<int>(key.second);
   Report host = Summary(*window);
   Report join = PeerReport();
-  RecordProperty("ticks", window->ticks);
+  RecordProperty("ticks", net->script.ticks);
 
   // Ended by the rules: no message on either side, one well (or both) full.
   EXPECT_EQ(host["text"], "");
@@ -164,7 +167,7 @@ TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
   // The same game, to the last gem and tick.
   EXPECT_EQ(join["played"], "1");
   for (const char* key : {"hash", "tick", "score", "over"}) EXPECT_EQ(host[key], join[key]) << key;
-  EXPECT_GT(window->ticks, 200) << "a real game, not one that ended at once";
+  EXPECT_GT(net->script.ticks, 200) << "a real game, not one that ended at once";
 
   // Each side reads the result as its own player: "You" over its own well, the
   // other player's name over the other.
@@ -246,7 +249,7 @@ TEST_F(NetworkGameTest, PauseFromEitherSidePausesBothAndSaysWho) {
   QObject scope;
   bool lifted = false;
   WhenTrue(
-      &scope, [&] { return window->pauseCaptions.size() >= 2 && window->Menu().Pause1->isChecked(); },
+      &scope, [&] { return net->script.pauseCaptions.size() >= 2 && window->Menu().Pause1->isChecked(); },
       [&] {
         lifted = true;
         window->Menu().Pause1->trigger();  // Game/Pause, as a player would
@@ -254,14 +257,14 @@ TEST_F(NetworkGameTest, PauseFromEitherSidePausesBothAndSaysWho) {
       kGameLimitMs);
   EXPECT_TRUE(PlayAgainstPeer({"--answer-pause", "--pause-at", "60", "--stop-at", "90"}, script));
   Report join = PeerReport();
-  EXPECT_EQ(window->pauseCaptions, (std::vector<std::string>{"Paused by Alice", "Paused by Bob"}));
+  EXPECT_EQ(net->script.pauseCaptions, (std::vector<std::string>{"Paused by Alice", "Paused by Bob"}));
   EXPECT_TRUE(lifted);
   EXPECT_EQ(join["pauses"], "Paused by Alice|Paused by Bob|");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Bob stopped the game.");
   // The pause this side lifted stays lifted, and the caption is the plain one again.
   EXPECT_FALSE(window->Menu().Pause1->isChecked());
-  EXPECT_EQ(window->PauseCaption(), "Paused");
+  EXPECT_EQ(net->script.PauseCaption(), "Paused");
 }
 
 TEST_F(NetworkGameTest, ABoxOpenedOnOneSidePausesBoth) {
@@ -285,7 +288,7 @@ TEST_F(NetworkGameTest, ABoxOpenedOnOneSidePausesBoth) {
   EXPECT_TRUE(PlayAgainstPeer({"--answer-pause", "--stop-at", "90"}, NetScript{}));
   Report join = PeerReport();
   EXPECT_TRUE(shown);
-  EXPECT_EQ(window->pauseCaptions, (std::vector<std::string>{"Paused by Alice"}));
+  EXPECT_EQ(net->script.pauseCaptions, (std::vector<std::string>{"Paused by Alice"}));
   EXPECT_EQ(join["pauses"], "Paused by Alice|");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Bob stopped the game.");
@@ -301,7 +304,7 @@ TEST_F(NetworkGameTest, APlayersNameIsShownAsItWasTypedNeverAsMarkup) {
   std::vector<std::string> rich;
   int showingName = 0;
   WhenTrue(
-      &scope, [this] { return !window->pauseCaptions.empty(); },
+      &scope, [this] { return !net->script.pauseCaptions.empty(); },
       [&] {
         for (QLabel* label : window->findChildren<QLabel*>()) {
           // Long captions are cut to the well's width; the markup's start is always there.
@@ -314,8 +317,8 @@ TEST_F(NetworkGameTest, APlayersNameIsShownAsItWasTypedNeverAsMarkup) {
   EXPECT_TRUE(PlayAgainstPeer({"--name", QString::fromStdString(name), "--pause-at", "30", "--stop-at", "60"}, script));
   Report host = Summary(*window);
   EXPECT_EQ(host["names"], "Alice|" + name);
-  ASSERT_EQ(window->pauseCaptions.size(), 1u);
-  EXPECT_EQ(window->pauseCaptions[0].rfind("Paused by <b>", 0), 0u) << window->pauseCaptions[0];
+  ASSERT_EQ(net->script.pauseCaptions.size(), 1u);
+  EXPECT_EQ(net->script.pauseCaptions[0].rfind("Paused by <b>", 0), 0u) << net->script.pauseCaptions[0];
   // The name over the well and the pause caption, each with its shadow.
   EXPECT_GE(showingName, 4);
   EXPECT_TRUE(rich.empty()) << rich.front();
@@ -360,11 +363,11 @@ TEST_P(NetworkStallTest, ASilentOtherSideIsWaitedForWithAWayToLeave) {
   EXPECT_EQ(host["over"], "11");
   if (GetParam().leave) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    EXPECT_LT(window->ticks, 120);
+    EXPECT_LT(net->script.ticks, 120);
   } else {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Bob stopped the game.");
-    EXPECT_GE(window->ticks, 115);
+    EXPECT_GE(net->script.ticks, 115);
   }
 }
 
@@ -389,7 +392,7 @@ TEST_F(NetworkGameTest, StartingALocalGameAsksFirstAndTheLocalGameRunsUnpausedWi
   int ticksAtStart = 0;
   WhenTrue(
       &scope,
-      [this] { return window->Network().Active() && window->ticks >= 30 && !QApplication::activeModalWidget(); },
+      [this] { return window->Network().Active() && net->script.ticks >= 30 && !QApplication::activeModalWidget(); },
       [&] {
         window->Menu().Start1->trigger();  // F2; answered No
         WhenTrue(
@@ -399,7 +402,7 @@ TEST_F(NetworkGameTest, StartingALocalGameAsksFirstAndTheLocalGameRunsUnpausedWi
               WhenShown<TfrmStartGame>(&scope, [&](TfrmStartGame* d) {
                 d->cbGameMode->setCurrentIndex(gmSinglePlayer);
                 localStarted = true;
-                ticksAtStart = window->ticks;
+                ticksAtStart = net->script.ticks;
                 d->btnStart->click();
               });
               window->Menu().Start1->trigger();  // answered Yes
@@ -410,7 +413,7 @@ TEST_F(NetworkGameTest, StartingALocalGameAsksFirstAndTheLocalGameRunsUnpausedWi
   bool paused = true;
   bool namesShown = true;
   WhenTrue(
-      &scope, [&] { return localStarted && window->ticks > ticksAtStart + 5; },
+      &scope, [&] { return localStarted && net->script.ticks > ticksAtStart + 5; },
       [&] {
         paused = window->Menu().Pause1->isChecked();
         namesShown = window->Network().NameLabels()[0]->isVisible() || window->Network().NameLabels()[1]->isVisible();

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                     w.Menu().Controls1->trigger();
                   },
                   "Controls", "Player2Left"},
-        SavePoint{"Top10Entry", [](TfrmMain& w) { w.AddScore("Ann", 2, 300); }, "Player1",
+        SavePoint{"Top10Entry", [](TfrmMain& w) { w.GameHost().AddScore("Ann", 2, 300); }, "Player1",
                   "Name"},
         SavePoint{"Top10Clear", [](TfrmMain& w) { w.Dialogs().Top10().btnClear->click(); },
                   "Player1", "Name"}),

@@ -15,6 +15,7 @@
 #include "replay/player.h"
 #include "replay/replay_folder.h"
 #include "support/app_support.h"
+#include "support/fake_hosts.h"
 #include "support/game_folder.h"
 
 namespace glintrow {
@@ -22,16 +23,9 @@ namespace {
 
 using testing::After;
 using testing::App;
+using testing::SilentHost;
 using testing::TempGameFolder;
 using testing::WhenShown;
-
-class SilentWindow : public TfrmMain {
- public:
-  void PlaySoundEffect(TSoundEffect) override {}
-  void StartLevelTune(int) override {}
-  void StopMusic() override {}
-  void PlayMusic() override {}
-};
 
 class WindowRecordingTest : public ::testing::Test {
  protected:
@@ -44,7 +38,7 @@ class WindowRecordingTest : public ::testing::Test {
   // Starts a two-player game, presses keys for both wells while it runs, and ends
   // it with `end` after a while.
   void PlayAndEnd(std::function<void()> end) {
-    window = std::make_unique<SilentWindow>();
+    window = std::make_unique<TfrmMain>(&silent);
     window->show();
     QCoreApplication::processEvents();
     QObject scope;
@@ -62,7 +56,8 @@ class WindowRecordingTest : public ::testing::Test {
 
   QApplication& app = App();
   TempGameFolder folder;
-  std::unique_ptr<SilentWindow> window;
+  SilentHost silent;  // outlives the window made over it
+  std::unique_ptr<TfrmMain> window;
 };
 
 TEST_F(WindowRecordingTest, AStoppedGameIsSavedAndReplays) {

@@ -24,6 +24,7 @@
 #include "engine/state_hash.h"
 #include "replay/replay_folder.h"
 #include "support/app_support.h"
+#include "support/fake_hosts.h"
 #include "support/game_folder.h"
 
 namespace glintrow {
@@ -31,41 +32,45 @@ namespace {
 
 using testing::After;
 using testing::App;
+using testing::SilentHost;
 using testing::TempGameFolder;
 using testing::WhenModal;
 using testing::WhenShown;
 using testing::WhenTrue;
 
-// The window with its sounds counted instead of played; while a clear animation runs
+// Between the game and the window: the sounds taken out; while a clear animation runs
 // it sends the players' keys, so the recording holds keys that came mid-animation.
-class QuietWindow : public TfrmMain {
+class QuietHost : public SilentHost {
  public:
-  void PlaySoundEffect(TSoundEffect) override { ++effects; }
-  void StartLevelTune(int) override {}
-  void StopMusic() override {}
-  void PlayMusic() override {}
   void ShrinkCell(int p, int col, int row, int step) override {
-    TfrmMain::ShrinkCell(p, col, row, step);
+    SilentHost::ShrinkCell(p, col, row, step);
     if (!keysInClears || step != 0) return;
     ++keysSentInClears;
     for (const int key : {Qt::Key_Left, Qt::Key_W}) {
-      QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-      QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
     }
   }
   // The frames as last drawn, to compare with what a repaint shows.
   void RedrawWell(int p) override {
-    TfrmMain::RedrawWell(p);
-    lastDrawn[p] = Renderer().Window(p).copy();
+    SilentHost::RedrawWell(p);
+    lastDrawn[p] = window->Renderer().Window(p).copy();
   }
   std::array<QImage, PlayerCount> lastDrawn;
   // The recorded game runs faster than the game's pace, to keep the tests short.
-  void WaitMs(int ms) override { TfrmMain::WaitMs(hurried && ms > 0 ? 2 : ms); }
+  void WaitMs(int ms) override { SilentHost::WaitMs(hurried && ms > 0 ? 2 : ms); }
+  TfrmMain* window = nullptr;  // the window made over this
   bool hurried = false;
   bool keysInClears = false;
   int keysSentInClears = 0;
-  int effects = 0;
 };
+
+// The real window over `quiet`, which outlives it.
+std::unique_ptr<TfrmMain> QuietWindow(QuietHost& quiet) {
+  auto window = std::make_unique<TfrmMain>(&quiet);
+  quiet.window = window.get();
+  return window;
+}
 
 struct PlayedGame {
   replay::Replay replay;
@@ -83,11 +88,12 @@ class PlayedGameEnvironment : public ::testing::Environment {
   void SetUp() override {
     App().setQuitOnLastWindowClosed(false);
     folder_ = std::make_unique<TempGameFolder>();
-    auto window = std::make_unique<QuietWindow>();
+    QuietHost quiet;
+    auto window = QuietWindow(quiet);
     window->show();
     window->CurrentGame().Rng().Seed(7);
-    window->keysInClears = true;
-    window->hurried = true;
+    quiet.keysInClears = true;
+    quiet.hurried = true;
     QCoreApplication::processEvents();
     QObject scope;
     WhenShown<TfrmStartGame>(&scope, [](TfrmStartGame* dialog) {
@@ -110,7 +116,7 @@ class PlayedGameEnvironment : public ::testing::Environment {
       played->result[p] = window->Wells().ResultLabel(p).text();
     }
     played->resultShown = window->Wells().ResultLabel(0).isVisible();
-    played->keysSentInClears = window->keysSentInClears;
+    played->keysSentInClears = quiet.keysSentInClears;
     const auto kept = replay::ReplayFolder(GameRecording::Folder()).List(replay::ReplayFolder::TopRows{});
     if (kept.size() == 1 && kept[0].replay) played->replay = *kept[0].replay;
     std::printf("the recorded game: %lld ticks in %u ms, %d keys sent in clear animations\n",
@@ -134,7 +140,7 @@ class ReplayViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(played_->replay.ending, replay::Ending::Played) << "the recorded game did not fill a well";
-    window = std::make_unique<QuietWindow>();
+    window = QuietWindow(quiet);
     window->show();
     QCoreApplication::processEvents();
   }
@@ -158,7 +164,8 @@ class ReplayViewerTest : public ::testing::Test {
   void Key(int key) { QTest::keyClick(window.get(), static_cast<Qt::Key>(key)); }
 
   const std::unique_ptr<PlayedGame>& played_ = PlayedGameEnvironment::played;
-  std::unique_ptr<QuietWindow> window;
+  QuietHost quiet;
+  std::unique_ptr<TfrmMain> window;
 };
 
 // To the end by playing it fast or by one seek: the wells come out as the played
@@ -203,12 +210,12 @@ TEST_F(ReplayViewerTest, AnEndedReplayKeepsItsLastFrameThroughRepaints) {
   window->repaint();
   QCoreApplication::processEvents();
   for (int p = 0; p < PlayerCount; ++p) {
-    ASSERT_FALSE(window->lastDrawn[p].isNull());
-    EXPECT_TRUE(window->Renderer().Window(p) == window->lastDrawn[p]) << "well " << p;
+    ASSERT_FALSE(quiet.lastDrawn[p].isNull());
+    EXPECT_TRUE(window->Renderer().Window(p) == quiet.lastDrawn[p]) << "well " << p;
   }
   // The case in point: drawn afresh, the full well would have lost its pair.
   window->Renderer().ComposeWell(0);
-  EXPECT_FALSE(window->Renderer().Window(0) == window->lastDrawn[0]);
+  EXPECT_FALSE(window->Renderer().Window(0) == quiet.lastDrawn[0]);
 }
 
 TEST_F(ReplayViewerTest, TheRecordedGameHadKeysDuringAClearAnimation) {

@@ -77,7 +77,7 @@ class SoundWindowTest : public ::testing::Test {
 TEST_F(SoundWindowTest, GameStartPlaysPlayerZerosTuneAndTheCommandsActOnIt) {
   TfrmMain& window = Window();
   GameState& s = window.State();
-  Rules rules(s, window);
+  Rules rules(s, window.GameHost());
   s.GameMode = gmTwoPlayer;
   // A game started at level 3 opens m03.mid; player 1's level never touches it.
   rules.SetLevel(0, 2);
@@ -112,7 +112,7 @@ TEST_F(SoundWindowTest, GameStartPlaysPlayerZerosTuneAndTheCommandsActOnIt) {
 TEST_F(SoundWindowTest, TheTuneLoopsAtItsEndButNotAfterTheGameIsOver) {
   WriteShortTune("m01.mid");
   TfrmMain& window = Window();
-  Rules(window.State(), window).SetLevel(0, 0);
+  Rules(window.State(), window.GameHost()).SetLevel(0, 0);
   ASSERT_EQ(Player().Mode(), TMPModes::mpPlaying);
   Spin(900);  // several times the tune's length
   EXPECT_EQ(Player().Mode(), TMPModes::mpPlaying) << "the tune started again at its end";
@@ -171,7 +171,7 @@ TEST_F(SoundWindowTest, AMissingTuneIsReportedOnceAndTheGameGoesOn) {
     if (QApplication::activeModalWidget() || window.State().GameOver[0]) return;
     running = true;
     if (stage++ == 0) {
-      Rules(window.State(), window).SetLevel(0, 1);
+      Rules(window.State(), window.GameHost()).SetLevel(0, 1);
       leftAfterLevelUp = window.Wells().LevelLabel(0).text();
     } else {
       window.Menu().Stop1->trigger();
@@ -218,7 +218,7 @@ TEST_F(SoundWindowTest, SoundOffKeepsEveryEffectSilent) {
   ASSERT_FALSE(window.Menu().Sound1->isChecked());
   window.State().Board[0](3, 17) = {gkDiamond, 0, 0, false, false, false};
   window.State().Board[0](3, 16) = {gkBlock, 0, 0, false, false, false};
-  Rules rules(window.State(), window);
+  Rules rules(window.State(), window.GameHost());
   rules.ResolveMatches(0);  // would play the diamond's sound
   rules.SetLevel(1, 4);     // would play the level fanfare
   EXPECT_FALSE(window.Sound().Effects().IsPlaying());

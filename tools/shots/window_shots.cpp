@@ -57,9 +57,9 @@ void SetUpGame(TfrmMain& window) {
     s.CurrentPair[p].Partner = {.Col = 3, .Y = 4 * CellSize + 7, .Kind = gkWheel, .Color = 2 + p};
     s.NextPair[p].Pivot = {.Col = SpawnCol, .Y = CellSize, .Kind = gkBlock, .Color = 4};
     s.NextPair[p].Partner = {.Col = SpawnCol, .Y = 0, .Kind = gkDrip, .Color = 5};
-    window.ShowLevel(p, 3 + p);
-    window.ShowScore(p, 1234 * (p + 1));
-    for (int c = 0; c < ColorCount; ++c) window.ShowQuota(p, c, 10 + c - p);
+    window.GameHost().ShowLevel(p, 3 + p);
+    window.GameHost().ShowScore(p, 1234 * (p + 1));
+    for (int c = 0; c < ColorCount; ++c) window.GameHost().ShowQuota(p, c, 10 + c - p);
     window.RedrawWell(p);
   }
 }
@@ -105,9 +105,9 @@ int main(int argc, char** argv) {
   shoot("paused", window);
   window.SetPauseChecked(false);
   window.State().GameMode = gmTwoPlayer;
-  window.ShowResult(0, TOutcome::Win);
-  window.ShowResult(1, TOutcome::Lose);
-  window.ShowResultLabels();
+  window.GameHost().ShowResult(0, TOutcome::Win);
+  window.GameHost().ShowResult(1, TOutcome::Lose);
+  window.GameHost().ShowResultLabels();
   shoot("result", window);
 
   const std::vector<std::pair<QString, std::function<QWidget&()>>> dialogs = {

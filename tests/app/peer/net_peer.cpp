@@ -44,9 +44,10 @@ int main(int argc, char** argv) {
 
   QApplication& app = testing::App();
   app.setQuitOnLastWindowClosed(false);
-  testing::NetWindow window;
+  testing::NetWindow net;
+  TfrmMain& window = net.window;
   window.show();
-  window.Run(script);
+  net.script.Run(window, script);
 
   // The box that says how the other side ended the game: noted and closed.
   std::string box;
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   summary["played"] = played ? "1" : "0";
   summary["box"] = box;
   std::string captions;
-  for (const std::string& caption : window.pauseCaptions) captions += caption + "|";
+  for (const std::string& caption : net.script.pauseCaptions) captions += caption + "|";
   summary["pauses"] = captions;
   for (const auto& [key, value] : summary) std::cout << key << '=' << value << '\n';
   std::cout.flush();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -62,7 +63,8 @@ std::vector<QString> MakePictureFiles(const QString& folder, std::mt19937& rng) 
 
 AbusedWindow::AbusedWindow() {
   clock.start();
-  CurrentGame().SetObserver(&checker_);
+  window.installEventFilter(&closeNote_);
+  window.CurrentGame().SetObserver(&checker_);
   // No browser here: every link fails at once and says so in the error box.
   previousOpener_ = SetLinkOpenerForTests([](const QUrl&) { return false; });
   // The monkey's keys reach the menus as a player's do: Alt, then arrows and Enter,
@@ -70,57 +72,52 @@ AbusedWindow::AbusedWindow() {
   // speed (a box that is up swallows some of them), and a run that ended there never
   // reached the moment it was meant to close at. The runs close the window
   // themselves; Exit is the same close().
-  Menu().Exit1->setEnabled(false);
+  window.Menu().Exit1->setEnabled(false);
 }
 
 AbusedWindow::~AbusedWindow() {
-  CurrentGame().SetObserver(nullptr);
+  window.CurrentGame().SetObserver(nullptr);
+  window.removeEventFilter(&closeNote_);
   SetLinkOpenerForTests(previousOpener_);
 }
 
-void AbusedWindow::StartClick() {
-  ++startsRunning;
-  TfrmMain::StartClick();
-  --startsRunning;
+bool AbusedWindow::CloseNote::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::Close && a_.closedAtMs < 0) a_.closedAtMs = a_.clock.elapsed();
+  return false;
 }
 
-void AbusedWindow::closeEvent(QCloseEvent* event) {
-  if (closedAtMs < 0) closedAtMs = clock.elapsed();
-  TfrmMain::closeEvent(event);
+std::optional<TGameSetup> AbusedWindow::Watch::ShowStartDialog() {
+  ++a_.startDialogs;
+  if (a_.closed) ++a_.dialogsAfterClose;
+  return HostLayer::ShowStartDialog();
 }
 
-std::optional<TGameSetup> AbusedWindow::ShowStartDialog() {
-  ++startDialogs;
-  if (closed) ++dialogsAfterClose;
-  return TfrmMain::ShowStartDialog();
+std::string AbusedWindow::Watch::ShowCongratulations() {
+  if (a_.closed) ++a_.dialogsAfterClose;
+  return HostLayer::ShowCongratulations();
 }
 
-std::string AbusedWindow::ShowCongratulations() {
-  if (closed) ++dialogsAfterClose;
-  return TfrmMain::ShowCongratulations();
+void AbusedWindow::Watch::ShowTop10() {
+  if (a_.closed) ++a_.dialogsAfterClose;
+  HostLayer::ShowTop10();
 }
 
-void AbusedWindow::ShowTop10() {
-  if (closed) ++dialogsAfterClose;
-  TfrmMain::ShowTop10();
+void AbusedWindow::Watch::ShowGameOverDialog() {
+  if (a_.closed) ++a_.dialogsAfterClose;
+  HostLayer::ShowGameOverDialog();
 }
 
-void AbusedWindow::ShowGameOverDialog() {
-  if (closed) ++dialogsAfterClose;
-  TfrmMain::ShowGameOverDialog();
-}
-
-void AbusedWindow::ShrinkCell(int p, int col, int row, int step) {
-  TfrmMain::ShrinkCell(p, col, row, step);
-  ++shrinks;
-  if (closeInClear && !closed && shrinks >= 4) {
-    closed = true;
-    closedInClear = true;
-    close();
+void AbusedWindow::Watch::ShrinkCell(int p, int col, int row, int step) {
+  HostLayer::ShrinkCell(p, col, row, step);
+  ++a_.shrinks;
+  if (a_.closeInClear && !a_.closed && a_.shrinks >= 4) {
+    a_.closed = true;
+    a_.closedInClear = true;
+    a_.window.close();
   }
-  if (shrinks % 7 == 0) {
-    repaint();
-    Wells().WellBox(p).update();
+  if (a_.shrinks % 7 == 0) {
+    a_.window.repaint();
+    a_.window.Wells().WellBox(p).update();
   }
 }
 
@@ -132,7 +129,7 @@ void Monkey::Start() {
   clock_.start();
   Later(0, [this] { Step(); });
   Later(0, [this] { Answer(); });
-  Later(0, [this] { Command(w_.Menu().Start1); });
+  Later(0, [this] { Command(w_.window.Menu().Start1); });
 }
 
 void Monkey::Note(std::string what) {
@@ -143,7 +140,7 @@ void Monkey::Note(std::string what) {
 void Monkey::Command(QAction* action) {
   ++commands;
   Note(action->text().toStdString());
-  if (action == w_.Menu().Start1 && w_.startsRunning > 0) ++nestedStarts;
+  if (action == w_.window.Menu().Start1 && w_.startsRunning() > 0) ++nestedStarts;
   action->trigger();
 }
 
@@ -160,7 +157,7 @@ void Monkey::Step() {
       closedWithModal = modal != nullptr;
       Note(modal ? "close with a box up" : "close");
       w_.closed = true;
-      w_.close();
+      w_.window.close();
     }
   }
   // With untilClear the script runs on until a clear animation has run, so that
@@ -185,10 +182,10 @@ void Monkey::Step() {
     RandomCommand();
   } else {
     // A player comes back from a pause, and starts again once a game is over.
-    if (w_.Menu().Pause1->isChecked())
-      Later(0, [this] { Command(w_.Menu().Pause1); });
-    else if (w_.startsRunning == 0)
-      Later(0, [this] { Command(w_.Menu().Start1); });
+    if (w_.window.Menu().Pause1->isChecked())
+      Later(0, [this] { Command(w_.window.Menu().Pause1); });
+    else if (w_.startsRunning() == 0)
+      Later(0, [this] { Command(w_.window.Menu().Start1); });
   }
 }
 
@@ -206,20 +203,20 @@ void Monkey::Key() {
   if (Rand(10000) < 3)
     key = std::array{Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_Escape}[Rand(4)];
   // F2 starts a game in a game; keep the nesting shallow.
-  if (key == Qt::Key_F2 && w_.startsRunning >= 2) key = Qt::Key_Down;
+  if (key == Qt::Key_F2 && w_.startsRunning() >= 2) key = Qt::Key_Down;
   const Qt::KeyboardModifiers mods =
       Chance(10) ? Qt::KeyboardModifiers(Qt::ShiftModifier) : Qt::NoModifier;
   ++keys;
-  if (Chance(70) && w_.windowHandle()) {
+  if (Chance(70) && w_.window.windowHandle()) {
     // Through the window system: blocked by an open box, shortcuts work.
     const bool repeat = Chance(10);
-    QTest::keyPress(w_.windowHandle(), Qt::Key(key), mods);
-    if (!repeat) QTest::keyRelease(w_.windowHandle(), Qt::Key(key), mods);
+    QTest::keyPress(w_.window.windowHandle(), Qt::Key(key), mods);
+    if (!repeat) QTest::keyRelease(w_.window.windowHandle(), Qt::Key(key), mods);
   } else if (!QApplication::activeModalWidget()) {
     QKeyEvent press(QEvent::KeyPress, key, mods, QString(), Chance(10));
-    QApplication::sendEvent(&w_, &press);
+    QApplication::sendEvent(&w_.window, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(&w_, &release);
+    QApplication::sendEvent(&w_.window, &release);
   }
 }
 
@@ -227,37 +224,37 @@ void Monkey::Paint() {
   ++paints;
   switch (Rand(4)) {
     case 0:
-      w_.repaint();
+      w_.window.repaint();
       break;
     case 1:
-      w_.update();
+      w_.window.update();
       break;
     case 2:
-      w_.Wells().WellBox(Rand(2)).repaint();
+      w_.window.Wells().WellBox(Rand(2)).repaint();
       break;
     default:
-      w_.Wells().NextBox(Rand(2)).update();
+      w_.window.Wells().NextBox(Rand(2)).update();
       break;
   }
 }
 
 void Monkey::RandomCommand() {
-  QAction* const all[] = {w_.Menu().Start1,
-                          w_.Menu().Stop1,
-                          w_.Menu().Pause1,
-                          w_.Menu().Sound1,
-                          w_.Menu().Music1,
-                          w_.Menu().Top101,
-                          w_.Menu().BackgroundPicture1,
-                          w_.Menu().ChangeRightWindowPicture1,
-                          w_.Menu().SettoDefault1,
-                          w_.Menu().Content1,
-                          w_.Menu().HowToPlayer1,
-                          w_.Menu().About1};
+  QAction* const all[] = {w_.window.Menu().Start1,
+                          w_.window.Menu().Stop1,
+                          w_.window.Menu().Pause1,
+                          w_.window.Menu().Sound1,
+                          w_.window.Menu().Music1,
+                          w_.window.Menu().Top101,
+                          w_.window.Menu().BackgroundPicture1,
+                          w_.window.Menu().ChangeRightWindowPicture1,
+                          w_.window.Menu().SettoDefault1,
+                          w_.window.Menu().Content1,
+                          w_.window.Menu().HowToPlayer1,
+                          w_.window.Menu().About1};
   QAction* action = all[Rand(std::size(all))];
-  if (action == w_.Menu().Start1 && w_.startsRunning >= 3) action = w_.Menu().Pause1;
+  if (action == w_.window.Menu().Start1 && w_.startsRunning() >= 3) action = w_.window.Menu().Pause1;
   // Stop ends the games at once; keep it rarer so that games get played.
-  if (action == w_.Menu().Stop1 && !Chance(15)) action = w_.Menu().Sound1;
+  if (action == w_.window.Menu().Stop1 && !Chance(15)) action = w_.window.Menu().Sound1;
   Later(0, [this, action] {
     // A box may have come up meanwhile, and it shuts the menu.
     if (!QApplication::activeModalWidget() && !w_.closed) Command(action);
@@ -342,26 +339,26 @@ void Monkey::AnswerBox(QWidget* modal) {
 }
 
 void Monkey::WindDown() {
-  const bool idle = w_.startsRunning == 0 && !QApplication::activeModalWidget();
+  const bool idle = w_.startsRunning() == 0 && !QApplication::activeModalWidget();
   if (idle) {
     finished_ = true;
     done_();
     return;
   }
   if (clock_.elapsed() >= o_.watchdogMs + 20000) {
-    ADD_FAILURE() << "seed " << o_.seed << ": the games would not end (" << w_.startsRunning
-                  << " Start commands running, game over " << w_.State().GameOver[0] << ' '
-                  << w_.State().GameOver[1] << ", paused " << w_.Menu().Pause1->isChecked() << ")";
+    ADD_FAILURE() << "seed " << o_.seed << ": the games would not end (" << w_.startsRunning()
+                  << " Start commands running, game over " << w_.window.State().GameOver[0] << ' '
+                  << w_.window.State().GameOver[1] << ", paused " << w_.window.Menu().Pause1->isChecked() << ")";
     finished_ = true;
     done_();
     return;
   }
   // Stop waits for two redraws; sent faster than that, Stops would nest
   // without end.
-  if (w_.startsRunning > 0 && !QApplication::activeModalWidget() &&
+  if (w_.startsRunning() > 0 && !QApplication::activeModalWidget() &&
       clock_.elapsed() >= lastStop_ + 250) {
     lastStop_ = clock_.elapsed();
-    Later(0, [this] { Command(w_.Menu().Stop1); });
+    Later(0, [this] { Command(w_.window.Menu().Stop1); });
   }
   if (clock_.elapsed() >= o_.watchdogMs && !watchdogFired) {
     watchdogFired = true;

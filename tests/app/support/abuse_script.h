@@ -13,29 +13,26 @@
 #include <vector>
 
 #include "app/links.h"
+#include "app/host_layer.h"
 #include "app/main_window.h"
 
 class QAction;
-class QCloseEvent;
 class QWidget;
 
 namespace glintrow::testing {
 
-// The real window, counting the games that run inside Start and repainting in
-// the middle of clear animations now and then.
-class AbusedWindow : public TfrmMain {
+// The real window over a fake that counts its dialogs and the steps of its clear
+// animations and repaints in the middle of them now and then; the rules are checked
+// at the end of every tick.
+class AbusedWindow {
  public:
   AbusedWindow();
-  ~AbusedWindow() override;
-  void StartClick() override;
-  void closeEvent(QCloseEvent* event) override;
-  std::optional<TGameSetup> ShowStartDialog() override;
-  std::string ShowCongratulations() override;
-  void ShowTop10() override;
-  void ShowGameOverDialog() override;
-  void ShrinkCell(int p, int col, int row, int step) override;
+  ~AbusedWindow();
+  AbusedWindow(const AbusedWindow&) = delete;
+  AbusedWindow& operator=(const AbusedWindow&) = delete;
 
-  int startsRunning = 0;  // Start commands that have not returned yet
+  // Start commands that have not returned yet.
+  int startsRunning() const { return window.StartsRunning(); }
   int startDialogs = 0;
   int dialogsAfterClose = 0;
   int shrinks = 0;
@@ -48,13 +45,42 @@ class AbusedWindow : public TfrmMain {
   const std::string& insanity() const { return checker_.fault; }
 
  private:
+  // Between the game and the window.
+  class Watch : public HostLayer {
+   public:
+    explicit Watch(AbusedWindow& a) : a_(a) {}
+    std::optional<TGameSetup> ShowStartDialog() override;
+    std::string ShowCongratulations() override;
+    void ShowTop10() override;
+    void ShowGameOverDialog() override;
+    void ShrinkCell(int p, int col, int row, int step) override;
+
+   private:
+    AbusedWindow& a_;
+  };
+  // Notes when the window is first asked to close.
+  class CloseNote : public QObject {
+   public:
+    explicit CloseNote(AbusedWindow& a) : a_(a) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+   private:
+    AbusedWindow& a_;
+  };
   struct TickChecker : GameObserver {
     explicit TickChecker(const Game& game) : game(game) {}
     void OnTickEnd() override;
     const Game& game;
     std::string fault;
   };
-  TickChecker checker_{CurrentGame()};
+  Watch watch_{*this};  // made before the window and gone after it
+
+ public:
+  TfrmMain window{&watch_};
+
+ private:
+  CloseNote closeNote_{*this};
+  TickChecker checker_{window.CurrentGame()};
   LinkOpener previousOpener_;
 };
 
@@ -96,7 +122,7 @@ class Monkey {
  private:
   int Rand(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   bool Chance(int percent) { return Rand(100) < percent; }
-  void Later(int ms, std::function<void()> f) { QTimer::singleShot(ms, &w_, std::move(f)); }
+  void Later(int ms, std::function<void()> f) { QTimer::singleShot(ms, &w_.window, std::move(f)); }
   void Note(std::string what);
   void Command(QAction* action);
   bool Winding() const { return winding_; }

@@ -12,29 +12,30 @@
 
 namespace glintrow::testing {
 
-void NetWindow::Run(const NetScript& script) {
+void NetScripted::Run(TfrmMain& window, const NetScript& script) {
   script_ = script;
-  if (scripted_) return;
-  scripted_ = true;
-  connect(Menu().Pause1, &QAction::toggled, this, [this](bool paused) {
+  if (window_) return;
+  window_ = &window;
+  QObject::connect(window.Menu().Pause1, &QAction::toggled, &window, [this](bool paused) {
     // Noted where the check mark settles: the Pause command flips it on its way.
-    if (paused) QTimer::singleShot(0, this, [this] { NotePause(); });
+    if (paused) QTimer::singleShot(0, window_, [this] { NotePause(); });
   });
 }
 
-void NetWindow::NotePause() {
-  if (!Menu().Pause1->isChecked()) return;
+void NetScripted::NotePause() {
+  if (!window_->Menu().Pause1->isChecked()) return;
   const QString caption = PauseCaption();
   pauseCaptions.push_back(caption.toStdString());
   const bool fromOtherSide = !caption.endsWith(QString::fromStdString(" " + script_.name));
-  if (script_.answerPause && fromOtherSide) QTest::keyClick(this, Qt::Key_Escape);
+  if (script_.answerPause && fromOtherSide) QTest::keyClick(window_, Qt::Key_Escape);
 }
 
-void NetWindow::BeginTick() {
+void NetScripted::BeginTick() {
   const int t = ticks++;
-  if (scripted_ && Network().Active()) {
+  if (window_ && window_->Network().Active()) {
+    TfrmMain* window = window_;
     // Keys arrive between ticks, as a player's do.
-    auto press = [this](Qt::Key key) { QTest::keyClick(this, key); };
+    auto press = [window](Qt::Key key) { QTest::keyClick(window, key); };
     if (script_.spread) {
       const int phase = t % 16;
       const int side = (t / 16) % 3;
@@ -46,16 +47,16 @@ void NetWindow::BeginTick() {
       if (t % 24 == 3) press(Qt::Key_Down);
     }
     if (t == script_.pauseAt) press(Qt::Key_Escape);
-    if (t == script_.stopAt) QTimer::singleShot(0, this, [this] { Menu().Stop1->trigger(); });
-    if (t == script_.closeAt) QTimer::singleShot(0, this, [this] { close(); });
+    if (t == script_.stopAt) QTimer::singleShot(0, window, [window] { window->Menu().Stop1->trigger(); });
+    if (t == script_.closeAt) QTimer::singleShot(0, window, [window] { window->close(); });
     if (t == script_.freezeAt) ::raise(SIGSTOP);
   }
-  TfrmMain::BeginTick();
+  SilentHost::BeginTick();
 }
 
-QString NetWindow::PauseCaption() const { return const_cast<NetWindow*>(this)->Wells().PauseCaption(); }
+QString NetScripted::PauseCaption() const { return window_->Wells().PauseCaption(); }
 
-std::map<std::string, std::string> Summary(NetWindow& window) {
+std::map<std::string, std::string> Summary(TfrmMain& window) {
   GameState& s = window.State();
   auto shown = [](const QLabel* label) {
     return label->isVisibleTo(label->window()) ? label->text().toStdString() : std::string("(hidden)");

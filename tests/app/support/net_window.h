@@ -1,12 +1,14 @@
-// The real window for network games in tests: silent, with a script that presses
-// the local player's keys through the window tick by tick and can stop, close,
-// pause or freeze at a chosen tick; and a summary of the game both sides compare.
+// The real window for network games in tests, made over a fake that silences it and
+// runs a script: it presses the local player's keys through the window tick by tick
+// and can stop, close, pause or freeze at a chosen tick; and a summary of the game
+// both sides compare.
 #pragma once
 
 #include <map>
 #include <string>
 
 #include "app/main_window.h"
+#include "support/fake_hosts.h"
 
 namespace glintrow::testing {
 
@@ -25,15 +27,12 @@ struct NetScript {
   bool answerPause = false;
 };
 
-class NetWindow : public TfrmMain {
+class NetScripted : public SilentHost {
  public:
-  void PlaySoundEffect(TSoundEffect) override {}
-  void StartLevelTune(int) override {}
-  void StopMusic() override {}
-  void PlayMusic() override {}
   void BeginTick() override;
 
-  void Run(const NetScript& script);
+  // Plays `script` in `window`, which was made over this.
+  void Run(TfrmMain& window, const NetScript& script);
   // The caption over the left well while paused.
   QString PauseCaption() const;
 
@@ -42,11 +41,17 @@ class NetWindow : public TfrmMain {
 
  private:
   void NotePause();
+  TfrmMain* window_ = nullptr;
   NetScript script_;
-  bool scripted_ = false;
+};
+
+// The real window over its script, which outlives it.
+struct NetWindow {
+  NetScripted script;
+  TfrmMain window{&script};
 };
 
 // What both sides must agree on at the end, plus what each shows.
-std::map<std::string, std::string> Summary(NetWindow& window);
+std::map<std::string, std::string> Summary(TfrmMain& window);
 
 }  // namespace glintrow::testing
