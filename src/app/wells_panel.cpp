@@ -75,6 +75,8 @@ namespace {
 // Each child's place and font size as the design has them, kept on the child the first
 // time the panel is laid out at another scale.
 constexpr char kDesignRect[] = "glintrowDesignRect";
+// Where the last layout put the child: a child found elsewhere was moved by its owner since.
+constexpr char kLaidRect[] = "glintrowLaidRect";
 constexpr char kDesignFont[] = "glintrowDesignFont";
 
 int ScaledBy(int designPixels, double scale) {
@@ -246,13 +248,15 @@ void WellsPanel::ScaleChildren(QWidget* parent, double from) {
     auto* child = qobject_cast<QWidget*>(object);
     if (!child || child->isWindow()) continue;
     QVariant design = child->property(kDesignRect);
-    if (!design.isValid()) {
-      // Made since the last layout, placed for the scale then (over a well, say):
-      // its design place is that one unscaled. Fonts are always made at design sizes.
+    if (!design.isValid() || child->geometry() != child->property(kLaidRect).toRect()) {
+      // Made or moved since the last layout, placed for the scale then (a network
+      // game's names over a well, say): its design place is that one unscaled. Fonts
+      // are always made at design sizes.
       design = ScaledBy(child->geometry(), 1.0 / from);
       child->setProperty(kDesignRect, design);
     }
     child->setGeometry(ScaledBy(design.toRect(), scale_));
+    child->setProperty(kLaidRect, child->geometry());
     if (child->testAttribute(Qt::WA_SetFont)) {
       QVariant font = child->property(kDesignFont);
       if (!font.isValid() && child->font().pixelSize() > 0) {

@@ -120,8 +120,13 @@ TEST_F(WellsStageTest, WhatIsLaidOverAWellLaterScalesWithIt) {
   EXPECT_EQ(cover->geometry(), panel->WellRect(0));
   EXPECT_EQ(name->geometry(), QRect(15, 30, 45, 24));
   EXPECT_EQ(name->font().pixelSize(), 48);
+  // Moved by its owner (the names placed again as a game starts), it keeps that place.
+  name->move(60, 30);
+  stage.resize(1216, 908);
+  EXPECT_EQ(name->geometry(), QRect(40, 20, 30, 16));
   stage.resize(608, 454);
   EXPECT_EQ(cover->geometry(), panel->WellRect(0));
+  EXPECT_EQ(name->geometry(), QRect(20, 10, 15, 8));
   EXPECT_EQ(name->font().pixelSize(), 16);
 }
 
