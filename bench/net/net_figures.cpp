@@ -3,8 +3,9 @@
 //   - CPU of one side of a network game against a local "Two Player" game of the
 //     same length and the same keys, as a share of one core;
 //   - bytes per second each way, ENet's headers and acknowledgements included;
-//   - the input delay chosen on loopback and through a relay adding 80 ms each way
-//     (plus up to 20 ms jitter, 3 % loss).
+//   - the input delay chosen on loopback and through a relay at an 80 ms round trip
+//     (40 ms each way plus up to 10 ms jitter, 3 % loss), the link the game is made to
+//     feel local on.
 //   net_figures [TICKS]   (default 300 ticks, about 10 s per run)
 #include <time.h>
 
@@ -74,7 +75,7 @@ net::PairResult PlayNet(std::int64_t ticks, bool relay) {
   std::unique_ptr<net::Relay> r;
   if (relay)
     options.route = [&](std::uint16_t port) {
-      r = std::make_unique<net::Relay>(port, net::RelayOptions{});
+      r = std::make_unique<net::Relay>(port, net::RelayOptions{.delayMs = 40, .jitterMs = 10, .loss = 0.03});
       return r->Port();
     };
   return net::PlayPair(options);
@@ -108,6 +109,6 @@ int main(int argc, char** argv) {
   std::printf("local Two Player: %lld ticks in %.2f s (%.1f ticks/s); CPU %.3f %% of a core\n",
               static_cast<long long>(local.ticks), local.seconds, local.ticks / local.seconds, 100 * localShare);
   Report("network, loopback", PlayNet(ticks, false), localShare);
-  Report("network, relay 80 ms + 0-20 ms jitter, 3 % loss", PlayNet(ticks, true), localShare);
+  Report("network, relay 80 ms round trip + 0-10 ms jitter, 3 % loss", PlayNet(ticks, true), localShare);
   return 0;
 }
