@@ -148,14 +148,18 @@ TEST_F(NetworkGameTest, AWholeGameEndsTheSameOnBothSidesAndEntersNoTop10) {
   script.spread = true;
   ASSERT_TRUE(PlayAgainstPeer({}, script));
   window->CurrentGame().SetObserver(nullptr);
-  // This player's arrows steer the left well; the other's arrows reach here as the
-  // right well's keys.
+  // This player's arrows steer the left well; the other's steer the right well over
+  // there, and reach here as that well's keys: the same game to the last tick (below)
+  // says they did. (Here they may be applied only in a correction's silent re-run,
+  // which no observer of this game sees, so they are counted where they were pressed.)
   using A = PairAction;
-  for (std::pair<int, PairAction> key : {std::pair{0, A::Left}, {0, A::Right}, {0, A::Rotate}, {0, A::Drop},
-                                         {1, A::Left}, {1, A::Drop}})
-    EXPECT_TRUE(keys.applied.count(key)) << "well " << key.first << " action " << static_cast<int>(key.second);
+  for (PairAction action : {A::Left, A::Right, A::Rotate, A::Drop})
+    EXPECT_TRUE(keys.applied.count({0, action})) << "left well, action " << static_cast<int>(action);
   Report host = Summary(*window);
   Report join = PeerReport();
+  for (PairAction action : {A::Left, A::Drop})
+    EXPECT_NE(join["applied"].find("1:" + std::to_string(static_cast<int>(action)) + "|"), std::string::npos)
+        << "right well, action " << static_cast<int>(action) << "; applied: " << join["applied"];
   RecordProperty("ticks", net->script.ticks);
 
   // Ended by the rules: no message on either side, one well (or both) full.

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <iostream>
+#include <set>
+#include <string>
 
 #include "app/frm_network_game.h"
 #include "app/network_game.h"
@@ -61,9 +63,22 @@ int main(int argc, char** argv) {
   });
   boxWatch.start();
 
+  // The actions this side's game applied, by well: its own keys apply here at once,
+  // whatever the link does to the other side's copy of them.
+  struct Applied : GameObserver {
+    std::set<std::string> actions;
+    void OnAction(int p, PairAction action) override {
+      actions.insert(std::to_string(p) + ":" + std::to_string(static_cast<int>(action)));
+    }
+  } applied;
+  window.CurrentGame().SetObserver(&applied);
   const bool played = window.Network().Play(choice);
+  window.CurrentGame().SetObserver(nullptr);
   std::map<std::string, std::string> summary = testing::Summary(window);
   summary["played"] = played ? "1" : "0";
+  std::string actions;
+  for (const std::string& action : applied.actions) actions += action + "|";
+  summary["applied"] = actions;
   summary["box"] = box;
   std::string captions;
   for (const std::string& caption : net.script.pauseCaptions) captions += caption + "|";
