@@ -22,6 +22,8 @@ class PacedLocalHost : public NullHost {
   Game* game = nullptr;
   std::int64_t ticks = 0;  // passes begun
   std::int64_t limit = 0;
+  // Set, the garbage seeds come from here (a network game's shared sequence, say).
+  std::function<std::uint64_t()> garbageSeed;
 
   void WaitMs(int ms) override {
     NullHost::WaitMs(ms);
@@ -35,6 +37,7 @@ class PacedLocalHost : public NullHost {
     if (++ticks > limit) game->EndNow();
   }
   int LowestTopScore() override { return 1 << 30; }
+  std::uint64_t GarbageSeed() override { return garbageSeed ? garbageSeed() : NullHost::GarbageSeed(); }
 
  private:
   Keys keys_;

@@ -2,7 +2,7 @@
 // the window) through a UDP relay on loopback that delays, jitters and drops
 // datagrams; both sides in this process. One JSON line per run:
 //   rtt_ms, loss, jitter_ms       the relay's settings (the round trip it adds)
-//   ticks_per_s_vs_local          the game's pace against a local game's
+//   ticks_per_s_vs_local          the pace against the same game played locally (ticks_per_s, local_ticks_per_s)
 //   local_input_delay_ticks       ticks from a key to its tick on its own side
 //   stalls_over_1_tick_per_min    ticks that waited for the other side longer than a tick
 //   rollback_depth_p50, _p99      ticks run again per correction
@@ -49,18 +49,39 @@ bool KeyAt(int side, std::uint32_t tick, std::uint64_t game, net::Action& action
   return true;
 }
 
-double LocalTicksPerSecond(double seconds) {
-  // The same kind of keys as the network games get: clears and drops take their time on
-  // the screen, so a fair pace to match has them too.
-  PacedLocalHost host([](int side, std::uint32_t tick, net::Action& a) { return KeyAt(side, tick, 1, a); });
-  Game game(host, 1);
-  host.game = &game;
-  host.limit = static_cast<std::int64_t>(seconds * 1000 / kTickMs);
-  game.State().GameMode = gmTwoPlayer;
+// The same game played locally, paced as the window paces it: the same setup, garbage
+// seeds and keys (each at the tick it applied in the network game, `delay` after it was
+// pressed), for the same number of ticks. Its wall time is what the network game's
+// would be without the network; another game would clear more or less often, and clears
+// take time on the screen without ticking.
+struct LocalRun {
+  double seconds = 0;
+  bool same = false;  // it ended with the network game's scores and levels
+};
+
+LocalRun PlayLocally(const net::PairOptions& options, const net::SideResult& played, std::uint64_t game) {
+  const int delay = played.inputDelay;
+  PacedLocalHost host([game, delay](int side, std::uint32_t tick, net::Action& a) {
+    return tick >= static_cast<std::uint32_t>(delay) && KeyAt(side, tick - static_cast<std::uint32_t>(delay), game, a);
+  });
+  std::uint64_t draws = 0;
+  host.garbageSeed = [&] { return SharedGarbageSeed(options.seed, ++draws); };
+  Game local(host);
+  host.game = &local;
+  host.limit = played.ticks;
+  net::Start setup;
+  setup.seed = options.seed;
+  setup.difficulty = static_cast<std::uint8_t>(options.difficulty);
+  setup.startLevel = static_cast<std::uint8_t>(options.startLevel);
+  net::PrepareGame(local, setup);
   const auto start = std::chrono::steady_clock::now();
-  game.RunGame(0);
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return static_cast<double>(host.ticks - 1) / took;
+  local.RunGame(setup.startLevel);
+  LocalRun run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.same = true;
+  for (int p = 0; p < PlayerCount; ++p)
+    run.same = run.same && local.State().Score[p] == played.scores[p] && local.State().Level[p] + 1 == played.levels[p];
+  return run;
 }
 
 // The rollback depths of both sides (by depth in ticks); empty where there are none.
@@ -79,8 +100,10 @@ int Percentile(const std::array<std::uint64_t, 2 * net::MaxPrediction + 2>& dept
   return static_cast<int>(depths.size() - 1);
 }
 
-void Run(const Link& link, double seconds, double localRate) {
+void Run(const Link& link, double seconds) {
   double played = 0;
+  double localPlayed = 0;
+  int sameGames = 0;
   double cpu = 0;
   std::int64_t ticks = 0;
   std::int64_t stalls = 0;
@@ -131,6 +154,9 @@ void Run(const Link& link, double seconds, double localRate) {
     if (failed) ++lost;
     if (host.setupError.empty()) {
       played += host.seconds;
+      const LocalRun local = PlayLocally(options, host, game);
+      localPlayed += local.seconds;
+      if (local.same) ++sameGames;
       cpu += host.cpuSeconds;
       ticks += host.ticks;
       stalls += host.stalls;
@@ -139,15 +165,16 @@ void Run(const Link& link, double seconds, double localRate) {
   }
   const double minutes = std::max(played, 1e-9) / 60;
   const double rate = static_cast<double>(ticks) / std::max(played, 1e-9);
+  const double localRate = static_cast<double>(ticks) / std::max(localPlayed, 1e-9);
   std::printf(
       "{\"rtt_ms\": %d, \"loss\": %.2f, \"jitter_ms\": %d, \"seconds\": %.1f, \"games\": %d, \"games_lost\": %d, "
       "\"ticks_per_s_vs_local\": %.3f, \"local_input_delay_ticks\": %d, \"stalls_over_1_tick_per_min\": %.1f, "
       "\"rollback_depth_p50\": %d, \"rollback_depth_p99\": %d, \"bytes_per_s_each_way\": %.0f, "
-      "\"cpu_share_of_core\": %.4f, \"desyncs\": %llu}\n",
+      "\"cpu_share_of_core\": %.4f, \"desyncs\": %llu, \"ticks_per_s\": %.2f, \"local_ticks_per_s\": %.2f, \"local_games_alike\": %d}\n",
       link.rttMs, link.loss, link.jitterMs, played, games, lost, rate / localRate, delay,
       static_cast<double>(stalls) / minutes, Percentile(depths, 0.5), Percentile(depths, 0.99),
       static_cast<double>(std::max(bytes[0], bytes[1])) / std::max(played, 1e-9), cpu / std::max(played, 1e-9),
-      static_cast<unsigned long long>(desyncs));
+      static_cast<unsigned long long>(desyncs), rate, localRate, sameGames);
   std::fflush(stdout);
 }
 
@@ -155,12 +182,11 @@ void Run(const Link& link, double seconds, double localRate) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::max(5.0, std::atof(argv[1])) : 60.0;
-  const double localRate = LocalTicksPerSecond(std::min(seconds, 30.0));
   if (argc > 4) {
-    Run({std::atoi(argv[2]), std::atof(argv[3]), std::atoi(argv[4])}, seconds, localRate);
+    Run({std::atoi(argv[2]), std::atof(argv[3]), std::atoi(argv[4])}, seconds);
     return 0;
   }
   for (const Link& link : {Link{0, 0, 0}, Link{80, 0.03, 10}, Link{150, 0.05, 30}, Link{80, 0.10, 60}})
-    Run(link, seconds, localRate);
+    Run(link, seconds);
   return 0;
 }
