@@ -17,17 +17,21 @@ constexpr int kRestAfterMs = 3000;
 }  // namespace
 
 GameSound::GameSound(QObject* receiver, std::function<void(bool)> notify)
-    : device_(std::make_unique<AudioDevice>()),
-      effects_(std::make_unique<SoundEffects>(*device_)),
-      player_(std::make_unique<MediaPlayer>(*device_)),
-      guiThread_(std::this_thread::get_id()) {
+    : guiThread_(std::this_thread::get_id()), receiver_(receiver), notify_(std::move(notify)) {
   restTimer_.setSingleShot(true);
   restTimer_.setTimerType(Qt::VeryCoarseTimer);
   restTimer_.setInterval(kRestAfterMs);
   QObject::connect(&restTimer_, &QTimer::timeout, [this] { RestWhenSilent(); });
+}
+
+void GameSound::Open() {
+  if (device_) return;
+  device_ = std::make_unique<AudioDevice>();
+  effects_ = std::make_unique<SoundEffects>(*device_);
+  player_ = std::make_unique<MediaPlayer>(*device_);
   restTimer_.start();
-  QPointer<QObject> target(receiver);
-  player_->SetOnNotify([this, target, notify] {
+  QPointer<QObject> target = receiver_;
+  player_->SetOnNotify([this, target, notify = notify_] {
     // A request cut short by our own stop, seek, close or new play is reported
     // right inside that call, on this thread; the end of a tune comes from the
     // audio thread.
@@ -42,20 +46,41 @@ GameSound::GameSound(QObject* receiver, std::function<void(bool)> notify)
   });
 }
 
+MediaPlayer& GameSound::MediaPlayer1() {
+  Open();
+  return *player_;
+}
+
+SoundEffects& GameSound::Effects() {
+  Open();
+  return *effects_;
+}
+
+AudioDevice& GameSound::Device() {
+  Open();
+  return *device_;
+}
+
+void GameSound::CloseTune() {
+  if (player_) player_->Close();
+}
+
 GameSound::~GameSound() {
   restTimer_.stop();
-  player_->SetOnNotify({});
+  if (player_) player_->SetOnNotify({});
   player_.reset();
   effects_.reset();
   device_.reset();
 }
 
 void GameSound::PlaySoundEffect(const std::string& fileName) {
+  Open();
   restTimer_.start();
   effects_->PlaySoundEffect(AppFile(QString::fromStdString(fileName)).toStdString());
 }
 
 void GameSound::RestWhenSilent() {
+  if (!device_) return;
   if (effects_->IsPlaying() || !player_->IsSilent()) {
     restTimer_.start();
     return;
@@ -70,6 +95,7 @@ std::string GameSound::TuneName(int level) {
 }
 
 void GameSound::PreloadMusic() {
+  Open();
   std::vector<std::string> tunes;
   for (int level = 0; level < 10; ++level)
     tunes.push_back(AppFile(QString::fromStdString(TuneName(level))).toStdString());
@@ -77,6 +103,7 @@ void GameSound::PreloadMusic() {
 }
 
 void GameSound::StartLevelTune(int level) {
+  Open();
   restTimer_.start();
   player_->Close();
   player_->Open(AppFile(QString::fromStdString(TuneName(level))).toStdString());

@@ -4,9 +4,13 @@
 // A few seconds after the last sound has died away the output rests, so a game
 // at the menu or played in silence costs no CPU for sound; the next effect or
 // tune opens it again.
+// The output itself is opened by Open() or by the first use of it, not when the
+// window is made: opening can take a tenth of a second (a sound system that fails
+// before the silent one is tried), which the window's first sight need not wait for.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -38,6 +42,10 @@ class GameSound {
   GameSound(QObject* receiver, std::function<void(bool naturalEnd)> notify);
   ~GameSound();
 
+  // Opens the sound output, the effects and the player, if they are not open yet.
+  void Open();
+  bool IsOpen() const { return device_ != nullptr; }
+
   // Plays AppFile(name) at once; a new effect cuts the one still playing.
   void PlaySoundEffect(const std::string& fileName);
 
@@ -49,9 +57,12 @@ class GameSound {
   // only when one of them has no rendering to play.
   void PreloadMusic();
 
-  MediaPlayer& MediaPlayer1() { return *player_; }
-  SoundEffects& Effects() { return *effects_; }
-  AudioDevice& Device() { return *device_; }
+  // Each opens the output first.
+  MediaPlayer& MediaPlayer1();
+  SoundEffects& Effects();
+  AudioDevice& Device();
+  // Closes the tune, if the output was ever opened.
+  void CloseTune();
 
   // The tune file of a level: "m01.mid" for level 0 up to "m10.mid" for level 9.
   static std::string TuneName(int level);
@@ -62,6 +73,8 @@ class GameSound {
   std::unique_ptr<MediaPlayer> player_;
   std::thread::id guiThread_;
   QTimer restTimer_;
+  QPointer<QObject> receiver_;
+  std::function<void(bool)> notify_;
 
   // Rests the output once nothing sounds; asks again later while something does.
   void RestWhenSilent();

@@ -39,11 +39,13 @@ int main(int argc, char** argv) {
   glintrow::InstallFontSubstitutions();
   glintrow::TfrmMain window;
   glintrow::CloseOnTerminate(&window);
-  // Once the window is on the screen: the icon, the sound font (loaded in the background if a tune needs it)
-  // and the gamepads (opening SDL's controllers takes 20-30 ms) need not hold up its first
-  // sight, nor compete with it for the cores.
+  // Once the window is on the screen: the icon, the sound output (a sound system that fails
+  // before the silent one is tried takes 100 ms to let go), the sound font (loaded in the
+  // background if a tune needs it) and the gamepads (opening SDL's controllers takes 20-30 ms)
+  // need not hold up its first sight, nor compete with it for the cores.
   window.AfterFirstPaint([&window] {
     glintrow::SetWindowIcon();
+    window.Sound().Open();
     window.Sound().PreloadMusic();
     window.Input().StartPads();
   });

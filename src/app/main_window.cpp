@@ -291,7 +291,7 @@ void TfrmMain::FormClose() {
   // Sound, then Music. A failed write ends the handler here; the error box shows
   // it and the window still closes.
   settings_.SaveSoundMusic(menu_.Sound1->isChecked(), menu_.Music1->isChecked());
-  sound_->MediaPlayer1().Close();
+  sound_->CloseTune();
 }
 
 }  // namespace glintrow

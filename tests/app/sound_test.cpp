@@ -193,6 +193,17 @@ TEST_F(SoundWindowTest, AMissingTuneIsReportedOnceAndTheGameGoesOn) {
   EXPECT_EQ(window.Wells().LevelLabel(1).text(), QStringLiteral("1"));
 }
 
+// The window opens no sound output of its own accord (the first sight would wait for a
+// sound system that fails first); the first effect opens it and is heard.
+TEST_F(SoundWindowTest, TheOutputOpensWithTheFirstSound) {
+  TfrmMain& window = Window();
+  Spin(0);
+  EXPECT_FALSE(window.Sound().IsOpen());
+  window.Sound().PlaySoundEffect("DROP.WAV");
+  EXPECT_TRUE(window.Sound().IsOpen());
+  EXPECT_TRUE(window.Sound().Effects().IsPlaying());
+}
+
 // At the menu nothing sounds, so the output rests and the sound thread stops waking;
 // the next effect opens it again and is heard.
 TEST_F(SoundWindowTest, TheOutputRestsWhileSilentAndTheNextEffectWakesIt) {
