@@ -13,14 +13,9 @@ seconds=${2:-20}
 game="$build/game/glintrow"
 
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/process_cpu.sh"
 start_xvfb 1280x1024x24
 trap 'kill ${game_pid:-} $xvfb 2>/dev/null || true' EXIT
-hz=$(getconf CLK_TCK)
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-share() {  # ticks over seconds -> percent of one core
-  awk -v t="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
-}
-resident() { awk '/^VmRSS/ {printf "%.1f MB", $2 / 1024}' "/proc/$1/status"; }
 
 echo "== start-up and rest"
 "$build/bench/app_startup" 7 10 "$game"
@@ -43,13 +38,7 @@ play() {
   sleep 1
   game_before=$(ticks "$game_pid")
   x_before=$(ticks "$xvfb")
-  i=0
-  while [ $i -lt $((seconds * 2)) ]; do
-    case $((i % 4)) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Up ;; esac
-    xdotool key "$k"
-    sleep 0.5
-    i=$((i + 1))
-  done
+  press_keys "$seconds"
   game_after=$(ticks "$game_pid")
   x_after=$(ticks "$xvfb")
   printf "%sx, Music %-3s  game %6s %%   X server %6s %%   resident %s\n" "$1" "$2" \

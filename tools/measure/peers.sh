@@ -18,14 +18,9 @@ game="$build/game/glintrow"
 scratch=$(mktemp -d)
 
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/process_cpu.sh"
 start_xvfb 1280x1024x24
 trap 'kill ${pid:-} ${wm:-} $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-hz=$(getconf CLK_TCK)
-# CPU ticks of a process and its children that are still running (KBlocks runs under
-# dbus-run-session, and its sound in threads).
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-share() { awk -v t="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
-resident() { awk '/^VmRSS/ {printf "%.1f MB", $2 / 1024}' "/proc/$1/status"; }
 installed() { [ -x "$1" ]; }
 
 echo "== exec to first painted pixels (7 starts, median and range)"
@@ -59,13 +54,7 @@ measure() {
   sleep 1
   before=$(ticks "$2")
   x_before=$(ticks "$xvfb")
-  i=0
-  while [ $i -lt $((seconds * 2)) ]; do
-    case $((i % 4)) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Up ;; esac
-    xdotool key "$k"
-    sleep 0.5
-    i=$((i + 1))
-  done
+  press_keys "$seconds"
   after=$(ticks "$2")
   x_after=$(ticks "$xvfb")
   # PEERS_SHOTS=folder keeps a picture of each game as it was measured.

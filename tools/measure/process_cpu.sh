@@ -1,0 +1,19 @@
+# Sourced by the measuring scripts: a process's CPU and memory from /proc, and the keys a
+# measured game gets.
+hz=$(getconf CLK_TCK)
+# ticks PID: the CPU time the process has used, in clock ticks (user and system).
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# share TICKS SECONDS: clock ticks over seconds as a percent of one core.
+share() { awk -v t="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
+# resident PID: its resident memory now.
+resident() { awk '/^VmRSS/ {printf "%.1f MB", $2 / 1024}' "/proc/$1/status"; }
+# press_keys SECONDS: a key every half second to the focused window (Left, Up, Right, Up).
+press_keys() {
+  keys_i=0
+  while [ $keys_i -lt $(($1 * 2)) ]; do
+    case $((keys_i % 4)) in 0) keys_k=Left ;; 1) keys_k=Up ;; 2) keys_k=Right ;; *) keys_k=Up ;; esac
+    xdotool key "$keys_k"
+    sleep 0.5
+    keys_i=$((keys_i + 1))
+  done
+}
