@@ -36,14 +36,7 @@ play() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   [ "$2" = off ] && xdotool key F9
   sleep 1
-  game_before=$(ticks "$game_pid")
-  x_before=$(ticks "$xvfb")
-  press_keys "$seconds"
-  game_after=$(ticks "$game_pid")
-  x_after=$(ticks "$xvfb")
-  printf "%sx, Music %-3s  game %6s %%   X server %6s %%   resident %s\n" "$1" "$2" \
-    "$(share $((game_after - game_before)) "$seconds")" "$(share $((x_after - x_before)) "$seconds")" \
-    "$(resident "$game_pid")"
+  printf "%sx, Music %-3s  %s\n" "$1" "$2" "$(play_and_measure "$game_pid" "$xvfb" "$seconds")"
   kill "$game_pid" 2>/dev/null || true
   wait "$game_pid" 2>/dev/null || true
   game_pid=

@@ -52,15 +52,10 @@ window_of() {
 # measure LABEL PID: the CPU of PID and of the X server over the seconds, keys pressed.
 measure() {
   sleep 1
-  before=$(ticks "$2")
-  x_before=$(ticks "$xvfb")
-  press_keys "$seconds"
-  after=$(ticks "$2")
-  x_after=$(ticks "$xvfb")
+  figures=$(play_and_measure "$2" "$xvfb" "$seconds")
   # PEERS_SHOTS=folder keeps a picture of each game as it was measured.
   if [ -n "${PEERS_SHOTS:-}" ]; then import -window root "$PEERS_SHOTS/$(echo "$1" | tr -c 'a-z0-9\n' -).png"; fi
-  printf "%-22s game %6s %%   X server %6s %%   resident %s\n" "$1" \
-    "$(share $((after - before)) "$seconds")" "$(share $((x_after - x_before)) "$seconds")" "$(resident "$2")"
+  printf "%-22s %s\n" "$1" "$figures"
 }
 
 stop() {

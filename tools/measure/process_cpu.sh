@@ -17,3 +17,15 @@ press_keys() {
     keys_i=$((keys_i + 1))
   done
 }
+# play_and_measure PID X_PID SECONDS: keys for the seconds (press_keys), then the CPU the
+# process and the X server used meanwhile, and the process's resident memory, on one line.
+play_and_measure() {
+  measure_before=$(ticks "$1")
+  measure_x_before=$(ticks "$2")
+  press_keys "$3"
+  measure_after=$(ticks "$1")
+  measure_x_after=$(ticks "$2")
+  printf "game %6s %%   X server %6s %%   resident %s" \
+    "$(share $((measure_after - measure_before)) "$3")" "$(share $((measure_x_after - measure_x_before)) "$3")" \
+    "$(resident "$1")"
+}
