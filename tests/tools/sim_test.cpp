@@ -134,6 +134,19 @@ TEST(Sim, ForcedRollbacksInNetworkGamesChangeNothingAtEachDifficulty) {
   }
 }
 
+// Played to their ends: a correction that ends a game sooner than the guess ran
+// takes the present back, and the stand-ins' keys must still land on their ticks.
+TEST(Sim, ForcedRollbacksChangeNothingInGamesPlayedToTheirEnd) {
+  sim::Options options;
+  const char* argv[] = {"glintrow-sim", "--net", "--rollback-test", "8", "--difficulty", "hard",
+                        "--seed", "11", "--games", "3", "--check"};
+  ASSERT_FALSE(sim::ParseOptions(11, argv, options).has_value());
+  std::ostringstream out;
+  const sim::RunSummary run = sim::Run(options, out);
+  EXPECT_EQ(run.failure, "") << out.str();
+  EXPECT_EQ(run.games, 3) << out.str();
+}
+
 TEST(Sim, CheckedNetworkGamesStayEqualAndReplay) {
   // Both sides over loopback; the check compares their states after every tick.
   sim::Options options;

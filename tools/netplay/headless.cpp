@@ -7,7 +7,9 @@
 namespace glintrow::net {
 
 void HeadlessHost::BeginTick() {
-  if (beforeTick) beforeTick(tick_);
+  // The game's own count: a correction that ends the game sooner takes the present
+  // back, and the ticks after it run again.
+  if (beforeTick) beforeTick(static_cast<std::uint32_t>(game_->State().TickCounter));
   const auto start = std::chrono::steady_clock::now();
   if (!session_.BeginTick(*game_)) {
     game_->EndNow();
@@ -18,8 +20,6 @@ void HeadlessHost::BeginTick() {
     // The side that runs ahead slows a little.
     if (const int ms = session_.PacingMs(); ms > 0) WaitMs(ms);
   }
-  if (afterInputs) afterInputs(tick_);
-  ++tick_;
 }
 
 void HeadlessHost::WaitMs(int ms) {

@@ -16,8 +16,6 @@ class HeadlessHost : public NullHost {
   // Called before each tick's keys are sent, with the tick's number: where a
   // script or a stand-in player presses the local player's keys.
   std::function<void(std::uint32_t tick)> beforeTick;
-  // Called after the tick's keys were applied, before the tick's rules run.
-  std::function<void(std::uint32_t tick)> afterInputs;
 
   void BeginTick() override;
   std::uint64_t GarbageSeed() override { return session_.NextGarbageSeed(); }
@@ -41,7 +39,6 @@ class HeadlessHost : public NullHost {
   void Poll(int timeoutMs);
   Session& session_;
   Game*& game_;
-  std::uint32_t tick_ = 0;
 };
 
 }  // namespace glintrow::net

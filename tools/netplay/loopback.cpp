@@ -2,9 +2,12 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "headless.h"
@@ -37,20 +40,30 @@ class StandIn : public TPairControls {
     pressAt_ = tick + MaxPrediction;
     follower_.Step(*this);
   }
-  void Press(PairAction action) override { due_[pressAt_].push_back(action); }
+  void Press(PairAction action) override {
+    // A key for a tick whose keys have gone would come out at another tick, and the
+    // game would hang on the timing after all.
+    if (pressedTo_ && pressAt_ <= *pressedTo_ && !late_) late_ = pressAt_;
+    due_[pressAt_].push_back(action);
+  }
   // Before tick `tick`'s keys are sealed.
   void PressDue(std::uint32_t tick) {
+    pressedTo_ = std::max(pressedTo_.value_or(0), tick);
     const auto it = due_.find(tick);
     if (it == due_.end()) return;
     for (PairAction a : it->second) session_.PressKey(a);
     due_.erase(due_.begin(), std::next(it));
   }
+  // The first tick the stand-in meant to press a key at after that tick had begun.
+  std::optional<std::uint32_t> Late() const { return late_; }
 
  private:
   Session& session_;
   int side_;
   std::int32_t queuePos_ = -1;
   std::uint32_t pressAt_ = 0;
+  std::optional<std::uint32_t> pressedTo_;
+  std::optional<std::uint32_t> late_;
   std::map<std::uint32_t, std::vector<PairAction>> due_;
   TPlanFollower follower_;
 };
@@ -125,6 +138,8 @@ void PlaySide(const PairOptions& options, Session& session, int side, SideResult
   const double cpuStart = ThreadCpuSeconds();
   game->RunGame(session.Setup().startLevel);
   result.cpuSeconds = ThreadCpuSeconds() - cpuStart;
+  if (const auto late = standIn.Late(); late && result.failure.empty())
+    result.failure = "the stand-in's keys for tick " + std::to_string(*late) + " came after that tick";
   if (options.recordReplays) {
     if (confirmed.AnyGameOver()) confirmed.Step();
     session.FollowConfirmed(nullptr);

@@ -562,8 +562,9 @@ RunSummary RunNet(const Options& options, std::ostream& out) {
       const net::PairResult plain = net::PlayPair(plainOptions);
       const auto& a = r.side[0].tickHashes;
       const auto& b = plain.side[0].tickHashes;
-      if (!plain.side[0].setupError.empty() || !plain.side[0].endText.empty())
-        plainFailure = "the plain run: " + plain.side[0].setupError + plain.side[0].endText;
+      for (const net::SideResult& sr : plain.side)
+        if (plainFailure.empty() && (!sr.setupError.empty() || !sr.endText.empty() || !sr.failure.empty()))
+          plainFailure = "the plain run: " + sr.setupError + sr.endText + sr.failure;
       for (std::size_t t = 0; plainFailure.empty() && t < std::min(a.size(), b.size()); ++t)
         if (a[t] != b[t]) {
           plainFailure = "tick " + std::to_string(t + 1) + ": the forced rollbacks' game and the plain one differ";
