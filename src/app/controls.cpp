@@ -1,10 +1,14 @@
 #include "app/controls.h"
 
+#include <QChildEvent>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+
+#include "app/shm_surface.h"
 
 namespace glintrow {
 
@@ -101,10 +105,96 @@ ImageBox::ImageBox(QWidget* parent, const QRect& geometry, const QImage& image,
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void ImageBox::UseSharedMemory(ShmImages& shm) {
+  if (surface_) return;
+  surface_ = new ShmSurface(this, image_, shm, recompose_);
+  // What lies over the image: any sibling (all are laid over it), made now or later.
+  parentWidget()->installEventFilter(this);
+  for (QObject* sibling : parentWidget()->children())
+    if (sibling != this && sibling->isWidgetType()) sibling->installEventFilter(this);
+  UpdateSurface();
+}
+
+void ImageBox::AddCover(QWidget* cover) {
+  if (!surface_ || !cover) return;
+  covers_.emplace_back(cover);
+  cover->installEventFilter(this);
+  UpdateSurface();
+}
+
+bool ImageBox::Shared() const { return surface_ && !surface_->Failed() && surface_->isVisibleTo(this); }
+
+void ImageBox::AwaitRead() {
+  if (surface_) surface_->AwaitRead();
+}
+
+bool ImageBox::Covered() const {
+  const QWidget* top = window();
+  const QRect mine(mapTo(top, QPoint()), size());
+  auto over = [&](const QWidget* w) {
+    return w && w != this && !w->isWindow() && w->isVisibleTo(top) &&
+           QRect(w->mapTo(top, QPoint()), w->size()).intersects(mine);
+  };
+  for (const QObject* sibling : parentWidget()->children())
+    if (sibling->isWidgetType() && over(static_cast<const QWidget*>(sibling))) return true;
+  for (const QPointer<QWidget>& cover : covers_)
+    if (over(cover.data())) return true;
+  return false;
+}
+
+void ImageBox::UpdateSurface() {
+  if (!surface_) return;
+  const bool show = !surface_->Failed() && !Covered();
+  if (show == surface_->isVisibleTo(this)) return;
+  surface_->setVisible(show);
+  // Hidden, the box paints the image itself, under whatever now lies over it.
+  if (!show) update();
+}
+
+bool ImageBox::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ChildAdded:
+      if (watched == parentWidget()) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child != this && child->isWidgetType()) child->installEventFilter(this);
+      }
+      break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (watched != parentWidget()) UpdateSurface();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ImageBox::showEvent(QShowEvent*) {
+  // What was hidden before the window first showed sent no word of it.
+  UpdateSurface();
+}
+
+void ImageBox::resizeEvent(QResizeEvent*) {
+  if (surface_) surface_->setGeometry(rect());
+}
+
 void ImageBox::Present() {
+  if (Shared()) {
+    surface_->Present();
+    return;
+  }
   presenting_ = true;
   repaint();
   presenting_ = false;
+}
+
+void ImageBox::Refresh() {
+  if (Shared())
+    surface_->update();
+  else
+    update();
 }
 
 void ImageBox::paintEvent(QPaintEvent*) {

@@ -7,10 +7,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace glintrow {
+
+class ShmImages;
+class ShmSurface;
 
 inline const QColor kLime(0, 255, 0);
 inline const QColor kRed(255, 0, 0);
@@ -72,14 +77,33 @@ class ImageBox : public QWidget {
   ImageBox(QWidget* parent, const QRect& geometry, const QImage& image,
            std::function<void()> recompose = {});
   void Present();
+  // Repaints with the next paint.
+  void Refresh();
+
+  // On an X server, shows the image through a window of its own from shared memory
+  // whenever nothing lies over it: the box's siblings, and `AddCover`'s widgets.
+  void UseSharedMemory(ShmImages& shm);
+  void AddCover(QWidget* cover);
+  // Before the image is drawn over: the server has read the last frame shown from it.
+  void AwaitRead();
+  // The image is shown from shared memory now.
+  bool Shared() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool Covered() const;
+  void UpdateSurface();
+
   const QImage& image_;
   std::function<void()> recompose_;
   bool presenting_ = false;
+  ShmSurface* surface_ = nullptr;
+  std::vector<QPointer<QWidget>> covers_;
 };
 
 }  // namespace glintrow

@@ -12,6 +12,7 @@
 
 #include "app/controls.h"
 #include "app/fonts.h"
+#include "app/shm_images.h"
 #include "render/backdrop.h"
 #include "render/sprites.h"
 
@@ -115,9 +116,10 @@ WellsPanel::WellsPanel(QWidget* parent, Sprites& sprites, BoardRenderer& rendere
       // a dialog that comes and goes would show two frames at once. Inside a redraw
       // the image is fresh already.
       if (redrawing_ || drawn_[p]) return;
+      BeforeDrawing(p);
       renderer_.ComposeWell(p);
       renderer_.DrawNextPair(p);
-      pbNext_[p]->update();
+      pbNext_[p]->Refresh();
     });
     lbPlayer_[p] =
         MakeLabel(frame, p == 0 ? QStringLiteral("You Win!") : QStringLiteral("You Lose!"),
@@ -125,6 +127,14 @@ WellsPanel::WellsPanel(QWidget* parent, Sprites& sprites, BoardRenderer& rendere
     lbPlayer_[p]->setGeometry(48, 108, p == 0 ? 113 : 120, 38);
     lbPlayer_[p]->raise();
     pnPaused_[p] = new PauseCover(frame, pbWindow_[p]->geometry(), tile_, this);
+  }
+  // On an X server the wells and previews reach the screen straight from shared memory.
+  if (ShmImages* shm = ShmImages::Get()) {
+    renderer_.SetShownBuffers([shm](int width, int height) { return shm->Make(width, height); });
+    for (int p = 0; p < PlayerCount; ++p) {
+      pbWindow_[p]->UseSharedMemory(*shm);
+      pbNext_[p]->UseSharedMemory(*shm);
+    }
   }
   // What others lay over the wells later is scaled with the rest as soon as it is made.
   for (int p = 0; p < PlayerCount; ++p) WellFrame(p)->installEventFilter(this);
@@ -270,8 +280,8 @@ void WellsPanel::ScaleChildren(QWidget* parent, double from) {
       }
     }
     if (auto* bevel = dynamic_cast<BevelPanel*>(child)) bevel->SetScale(scale_);
-    // The replay bar lays out its own controls.
-    if (child != replayBar_) ScaleChildren(child, from);
+    // The replay bar lays out its own controls, an image box its window.
+    if (child != replayBar_ && !dynamic_cast<ImageBox*>(child)) ScaleChildren(child, from);
   }
 }
 
@@ -310,6 +320,7 @@ void WellsPanel::RedrawWell(int p) {
   // preview, in one repaint.
   redrawing_ = true;
   drawn_[p] = true;
+  BeforeDrawing(p);
   renderer_.RedrawWell(p);
   redrawing_ = false;
 }
@@ -318,16 +329,24 @@ void WellsPanel::DrawAfresh() {
   // Drawn by the next paint, which composes the state as it stands.
   drawn_ = {};
   for (int p = 0; p < PlayerCount; ++p) {
-    pbWindow_[p]->update();
-    pbNext_[p]->update();
+    pbWindow_[p]->Refresh();
+    pbNext_[p]->Refresh();
   }
 }
 
-void WellsPanel::ShrinkCell(int p, int col, int row, int step) { renderer_.ShrinkCell(p, col, row, step); }
+void WellsPanel::ShrinkCell(int p, int col, int row, int step) {
+  pbWindow_[p]->AwaitRead();
+  renderer_.ShrinkCell(p, col, row, step);
+}
+
+void WellsPanel::BeforeDrawing(int p) {
+  pbWindow_[p]->AwaitRead();
+  pbNext_[p]->AwaitRead();
+}
 
 void WellsPanel::PresentWell(int p) {
   if (redrawing_)
-    pbWindow_[p]->update();
+    pbWindow_[p]->Refresh();
   else
     pbWindow_[p]->Present();
 }
@@ -378,6 +397,7 @@ void WellsPanel::ShowReplayCaption(const QString& text) {
     replayShadow_ = MakeLabel(replayCaption_, {}, font, Qt::black);
     replayText_ = MakeLabel(replayCaption_, {}, font, kRed);
     replayText_->raise();
+    for (ImageBox* well : pbWindow_) well->AddCover(replayCaption_);
     if (scale_ != 1.0) Relayout(scale_);
   }
   SetShadowCaption(replayText_, replayShadow_, text, replayCaption_->width(), 0, ScaledPixels(2));

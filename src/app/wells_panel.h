@@ -100,6 +100,8 @@ class WellsPanel : public QWidget, public WellScreen {
   void Relayout(double from);
   void ScaleChildren(QWidget* parent, double from);
   int ScaledPixels(int designPixels) const;
+  // Before player p's images are drawn over: the screen has read what it shows of them.
+  void BeforeDrawing(int p);
 
   Sprites& sprites_;
   BoardRenderer& renderer_;

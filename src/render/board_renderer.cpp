@@ -28,17 +28,18 @@ int ScrollOffset(std::int32_t counter, int width) {
 BoardRenderer::BoardRenderer(const Sprites& sprites, const GameState& state)
     : sprites_(sprites), state_(state) {}
 
-QImage BoardRenderer::Buffer(int width, int height) const {
-  QImage image(width, height, kBufferFormat);
+QImage BoardRenderer::Buffer(int width, int height, bool shown) const {
+  QImage image = shown && makeShown_ ? makeShown_(width, height) : QImage(width, height, kBufferFormat);
+  if (image.format() != kBufferFormat) image = QImage(width, height, kBufferFormat);
   image.fill(Qt::black);
   image.setDevicePixelRatio(ratio_);
   return image;
 }
 
 void BoardRenderer::CreateBuffers(int p) {
-  bmpWindow[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
+  bmpWindow[p] = Buffer(BoardCols * cell_, BoardRows * cell_, true);
   bmpView[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
-  bmpNext[p] = Buffer(cell_, 2 * cell_);
+  bmpNext[p] = Buffer(cell_, 2 * cell_, true);
   bmpSlide[p] = QImage();
   slideSource_[p] = QImage();
   slideDesignWidth_[p] = 0;
@@ -64,9 +65,9 @@ void BoardRenderer::SetCellPixels(int pixels, double ratio) {
   ratio_ = ratio;
   for (int p = 0; p < PlayerCount; ++p) {
     if (bmpWindow[p].isNull()) continue;
-    bmpWindow[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
+    bmpWindow[p] = Buffer(BoardCols * cell_, BoardRows * cell_, true);
     bmpView[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
-    bmpNext[p] = Buffer(cell_, 2 * cell_);
+    bmpNext[p] = Buffer(cell_, 2 * cell_, true);
     viewCurrent_[p] = false;
     nextShown_[p].reset();
     ScaleSlide(p);

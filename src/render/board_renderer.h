@@ -10,6 +10,7 @@
 #include <QSize>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,9 @@ class BoardRenderer {
   BoardRenderer(const Sprites& sprites, const GameState& state);
 
   void SetScreen(WellScreen* screen) { screen_ = screen; }
+  // Makes the images the screen shows (the wells and previews) from here on: in memory
+  // the screen reads straight from, say. Plain images otherwise.
+  void SetShownBuffers(std::function<QImage(int width, int height)> make) { makeShown_ = std::move(make); }
 
   // Makes player p's bitmaps: bmpWindow, bmpView, bmpNext, and an empty bmpSlide.
   void CreateBuffers(int p);
@@ -96,7 +100,7 @@ class BoardRenderer {
   void CopyBackground(int p, QImage& target) const;
   // A design pixel (of the 24-pixel cell) in device pixels, rounded down.
   int Device(int designPixels) const { return designPixels * cell_ / CellSize; }
-  QImage Buffer(int width, int height) const;
+  QImage Buffer(int width, int height, bool shown = false) const;
   // bmpSlide[p] from slideSource_[p] at the current cell size.
   void ScaleSlide(int p);
   void DrawCell(int p, int col, int row);
@@ -109,6 +113,7 @@ class BoardRenderer {
   const Sprites& sprites_;
   const GameState& state_;
   WellScreen* screen_ = nullptr;
+  std::function<QImage(int width, int height)> makeShown_;
   std::array<QImage, PlayerCount> bmpWindow, bmpNext, bmpSlide;
   mutable std::array<QImage, PlayerCount> bmpView;
   std::array<QImage, PlayerCount> slideSource_;

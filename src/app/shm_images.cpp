@@ -1,0 +1,132 @@
+#include "app/shm_images.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QSysInfo>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace glintrow {
+namespace {
+
+std::unique_ptr<ShmImages>& Instance() {
+  static std::unique_ptr<ShmImages> instance;
+  return instance;
+}
+
+// Every screen must take our images as they are: 24-bit true colour, eight bits a
+// channel in the order of a 32-bit RGB pixel, four bytes a pixel, this machine's
+// byte order. Anything else goes through Qt's own conversion.
+std::optional<std::uint8_t> PlainDepth(xcb_connection_t* connection) {
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const bool littleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+  if ((setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != littleEndian) return std::nullopt;
+  bool fourBytes = false;
+  for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
+    if (formats.data->depth == 24) fourBytes = formats.data->bits_per_pixel == 32;
+  if (!fourBytes) return std::nullopt;
+  std::optional<std::uint8_t> depth;
+  for (auto roots = xcb_setup_roots_iterator(setup); roots.rem; xcb_screen_next(&roots)) {
+    const xcb_screen_t* screen = roots.data;
+    if (screen->root_depth != 24) return std::nullopt;
+    bool trueColour = false;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+      if (depths.data->depth != 24) continue;
+      for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+        const xcb_visualtype_t* v = visuals.data;
+        if (v->visual_id == screen->root_visual)
+          trueColour = v->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v->red_mask == 0xff0000u &&
+                       v->green_mask == 0xff00u && v->blue_mask == 0xffu;
+      }
+    }
+    if (!trueColour) return std::nullopt;
+    depth = screen->root_depth;
+  }
+  return depth;
+}
+
+}  // namespace
+
+ShmImages* ShmImages::Get() {
+  static bool looked = false;
+  if (looked) return Instance() && !Instance()->broken_ ? Instance().get() : nullptr;
+  looked = true;
+  if (const char* setting = std::getenv("GLINTROW_SHM"); setting && std::string(setting) == "0") return nullptr;
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection || xcb_connection_has_error(connection)) return nullptr;
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+  if (!shm || !shm->present) return nullptr;
+  const std::optional<std::uint8_t> depth = PlainDepth(connection);
+  if (!depth) return nullptr;
+  Instance().reset(new ShmImages(connection, *depth));
+  return Instance().get();
+}
+
+QImage ShmImages::Make(int width, int height) {
+  QImage plain(width, height, QImage::Format_RGB32);
+  plain.fill(Qt::black);
+  if (width <= 0 || height <= 0 || broken_) return plain;
+  const std::size_t bytesPerLine = static_cast<std::size_t>(width) * 4;
+  const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(height);
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return plain;
+  void* address = shmat(id, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
+    return plain;
+  }
+  const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+  xcb_generic_error_t* error =
+      xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, static_cast<std::uint32_t>(id), 1));
+  // Marked for removal at once: it goes when both sides have let go, however we end.
+  shmctl(id, IPC_RMID, nullptr);
+  if (error) {
+    // A server on another machine cannot see our memory: every later image is plain.
+    std::free(error);
+    shmdt(address);
+    broken_ = true;
+    return plain;
+  }
+  auto* data = static_cast<uchar*>(address);
+  segments_[data] = {segment, data, bytes};
+  QImage image(data, width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, &ShmImages::Release,
+               data);
+  image.fill(Qt::black);
+  return image;
+}
+
+void ShmImages::Release(void* data) {
+  ShmImages* self = Instance().get();
+  if (self) {
+    const auto it = self->segments_.find(static_cast<const uchar*>(data));
+    if (it != self->segments_.end()) {
+      // The server reads the puts before it in order, so none is cut short.
+      if (qGuiApp && !xcb_connection_has_error(self->connection_)) {
+        xcb_shm_detach(self->connection_, it->second.id);
+        xcb_flush(self->connection_);
+      }
+      self->segments_.erase(it);
+    }
+  }
+  shmdt(data);
+}
+
+std::optional<ShmImages::Place> ShmImages::Find(const QImage& image) const {
+  const uchar* bits = image.constBits();
+  if (!bits || segments_.empty()) return std::nullopt;
+  auto it = segments_.upper_bound(bits);
+  if (it == segments_.begin()) return std::nullopt;
+  --it;
+  const Segment& s = it->second;
+  if (bits + image.sizeInBytes() > s.data + s.bytes) return std::nullopt;
+  return Place{s.id, static_cast<std::uint32_t>(bits - s.data)};
+}
+
+}  // namespace glintrow

@@ -1,0 +1,57 @@
+// Images in memory the X server shares with us (MIT-SHM). A well composed into one
+// reaches the screen in a single copy, the server's, with no copy into a backing
+// store and no round trip to the server before a paint.
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+struct xcb_connection_t;
+
+namespace glintrow {
+
+class ShmImages {
+ public:
+  // The one for the application's X connection; null when the window is not on an
+  // X server, the server has no MIT-SHM or cannot reach our memory, its screen is
+  // not 24-bit true colour, or GLINTROW_SHM=0 is set.
+  static ShmImages* Get();
+
+  // A black image of that size in a segment of its own, in the format the wells are
+  // drawn in; a plain image if no segment can be had. The segment goes with the
+  // image's last copy.
+  QImage Make(int width, int height);
+
+  struct Place {
+    std::uint32_t segment;  // the server's name for it
+    std::uint32_t offset;   // of the first pixel
+  };
+  // Where an image's pixels lie in a shared segment, if they do.
+  std::optional<Place> Find(const QImage& image) const;
+
+  xcb_connection_t* Connection() const { return connection_; }
+  // The screen's depth, which every window of ours has.
+  std::uint8_t Depth() const { return depth_; }
+
+  // Segments live and what they hold, for the test.
+  std::size_t SegmentCount() const { return segments_.size(); }
+
+ private:
+  struct Segment {
+    std::uint32_t id = 0;
+    uchar* data = nullptr;
+    std::size_t bytes = 0;
+  };
+  ShmImages(xcb_connection_t* connection, std::uint8_t depth) : connection_(connection), depth_(depth) {}
+  static void Release(void* segment);
+
+  xcb_connection_t* connection_;
+  std::uint8_t depth_;
+  bool broken_ = false;
+  std::map<const uchar*, Segment> segments_;  // by first byte
+};
+
+}  // namespace glintrow

@@ -1,0 +1,118 @@
+#include "app/shm_surface.h"
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/controls.h"
+#include "app/shm_images.h"
+
+namespace glintrow {
+
+ShmSurface::ShmSurface(QWidget* box, const QImage& image, ShmImages& shm, std::function<void()> expose)
+    : QWidget(box), image_(image), shm_(shm), expose_(std::move(expose)) {
+  // A window of its own inside the box, but none for the widgets around it.
+  setAttribute(Qt::WA_DontCreateNativeAncestors);
+  setAttribute(Qt::WA_NativeWindow);
+  setAttribute(Qt::WA_PaintOnScreen);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  setGeometry(box->rect());
+}
+
+ShmSurface::~ShmSurface() {
+  xcb_connection_t* c = shm_.Connection();
+  if (fence_) xcb_discard_reply(c, *fence_);
+  if (gc_) xcb_free_gc(c, gc_);
+  xcb_flush(c);
+}
+
+void ShmSurface::Present() {
+  presenting_ = true;
+  repaint();
+  presenting_ = false;
+}
+
+void ShmSurface::paintEvent(QPaintEvent*) {
+  if (!presenting_ && expose_) expose_();
+  Put(!presenting_);
+}
+
+void ShmSurface::Claim(bool wait) {
+  if (!fence_) return;
+  xcb_connection_t* c = shm_.Connection();
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (xcb_poll_for_reply(c, *fence_, &reply, &error)) {
+    std::free(reply);
+    std::free(error);
+  } else if (wait) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus_cookie_t{*fence_}, nullptr));
+  } else {
+    xcb_discard_reply(c, *fence_);
+  }
+  fence_.reset();
+}
+
+void ShmSurface::AwaitRead() { Claim(true); }
+
+void ShmSurface::Put(bool margins) {
+  if (failed_ || image_.isNull()) return;
+  xcb_connection_t* c = shm_.Connection();
+  const auto window = static_cast<xcb_window_t>(winId());
+  if (!checked_) {
+    // Once: a window made with another visual than the screen's takes no put of ours.
+    checked_ = true;
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const bool same = geometry && geometry->depth == shm_.Depth();
+    std::free(geometry);
+    if (!same) {
+      failed_ = true;
+      hide();
+      parentWidget()->update();
+      return;
+    }
+    gc_ = xcb_generate_id(c);
+    const std::uint32_t values[] = {kBtnFace.rgb() & 0xffffffu, 0};
+    xcb_create_gc(c, gc_, window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
+  }
+  std::optional<ShmImages::Place> place;
+  const bool plain = image_.format() == QImage::Format_RGB32 && image_.bytesPerLine() == image_.width() * 4;
+  if (plain) place = shm_.Find(image_);
+  const QImage* source = &image_;
+  if (!place) {
+    // Pixels of a copy (or another format): through a segment of our own.
+    Claim(true);
+    if (copy_.size() != image_.size()) copy_ = shm_.Make(image_.width(), image_.height());
+    place = shm_.Find(copy_);
+    if (!place) return;
+    const QImage converted = plain ? QImage() : image_.convertToFormat(QImage::Format_RGB32);
+    const QImage& from = plain ? image_ : converted;
+    for (int y = 0; y < from.height(); ++y)
+      std::memcpy(copy_.scanLine(y), from.constScanLine(y), static_cast<std::size_t>(from.width()) * 4);
+    source = &copy_;
+  }
+  const auto w = static_cast<std::uint16_t>(source->width());
+  const auto h = static_cast<std::uint16_t>(source->height());
+  if (margins) {
+    // The rows and columns the image leaves: the button face, as the box paints them.
+    const xcb_rectangle_t rest[] = {{0, static_cast<std::int16_t>(h), 0x7fff, 0x7fff},
+                                    {static_cast<std::int16_t>(w), 0, 0x7fff, h}};
+    xcb_poly_fill_rectangle(c, window, gc_, 2, rest);
+  }
+  xcb_shm_put_image(c, window, gc_, w, h, 0, 0, w, h, 0, 0, shm_.Depth(), XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                    place->segment, place->offset);
+  // Whatever fence is still out is covered by the new one: requests are read in order.
+  Claim(false);
+  fence_ = xcb_get_input_focus(c).sequence;
+  xcb_flush(c);
+}
+
+}  // namespace glintrow
