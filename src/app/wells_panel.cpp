@@ -128,14 +128,6 @@ WellsPanel::WellsPanel(QWidget* parent, Sprites& sprites, BoardRenderer& rendere
     lbPlayer_[p]->raise();
     pnPaused_[p] = new PauseCover(frame, pbWindow_[p]->geometry(), tile_, this);
   }
-  // On an X server the wells and previews reach the screen straight from shared memory.
-  if (ShmImages* shm = ShmImages::Get()) {
-    renderer_.SetShownBuffers([shm](int width, int height) { return shm->Make(width, height); });
-    for (int p = 0; p < PlayerCount; ++p) {
-      pbWindow_[p]->UseSharedMemory(*shm);
-      pbNext_[p]->UseSharedMemory(*shm);
-    }
-  }
   // What others lay over the wells later is scaled with the rest as soon as it is made.
   for (int p = 0; p < PlayerCount; ++p) WellFrame(p)->installEventFilter(this);
   // Everything so far is placed as the design has it.
@@ -313,6 +305,22 @@ void WellsPanel::paintEvent(QPaintEvent*) {
   TileBackdrop(painter, size(), tile_);
   // The window's pixels are flushed once this paint returns; the work runs after that.
   if (afterFirstPaint_) QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
+  if (!sharedAsked_) {
+    sharedAsked_ = true;
+    QTimer::singleShot(0, this, [this] { ShowFromSharedMemory(); });
+  }
+}
+
+void WellsPanel::ShowFromSharedMemory() {
+  // Once the first sight is on the screen: the segments and windows it takes cost
+  // a few round trips to the server.
+  ShmImages* shm = ShmImages::Get();
+  if (!shm) return;
+  renderer_.SetShownBuffers([shm](int width, int height) { return shm->Make(width, height); });
+  for (int p = 0; p < PlayerCount; ++p) {
+    pbWindow_[p]->UseSharedMemory(*shm);
+    pbNext_[p]->UseSharedMemory(*shm);
+  }
 }
 
 void WellsPanel::RedrawWell(int p) {

@@ -102,6 +102,8 @@ class WellsPanel : public QWidget, public WellScreen {
   int ScaledPixels(int designPixels) const;
   // Before player p's images are drawn over: the screen has read what it shows of them.
   void BeforeDrawing(int p);
+  // On an X server the wells and previews reach the screen straight from shared memory.
+  void ShowFromSharedMemory();
 
   Sprites& sprites_;
   BoardRenderer& renderer_;
@@ -114,6 +116,7 @@ class WellsPanel : public QWidget, public WellScreen {
   bool relayoutQueued_ = false;
   std::array<bool, PlayerCount> resultSized_{};  // the label fitted to its text
   std::function<void()> afterFirstPaint_;
+  bool sharedAsked_ = false;
   std::array<ImageBox*, PlayerCount> pbWindow_{};  // pbWindow, pbWindow2
   std::array<ImageBox*, PlayerCount> pbNext_{};    // pbNext, pbNext2
   std::array<QLabel*, PlayerCount> lbLevel_{};     // lbLevel, lbLevel2

@@ -36,6 +36,19 @@ QImage BoardRenderer::Buffer(int width, int height, bool shown) const {
   return image;
 }
 
+void BoardRenderer::SetShownBuffers(std::function<QImage(int width, int height)> make) {
+  makeShown_ = std::move(make);
+  for (int p = 0; p < PlayerCount; ++p) {
+    for (QImage* image : {&bmpWindow[p], &bmpNext[p]}) {
+      if (image->isNull()) continue;
+      QImage made = Buffer(image->width(), image->height(), true);
+      for (int y = 0; y < image->height(); ++y)
+        std::memcpy(made.scanLine(y), image->constScanLine(y), static_cast<std::size_t>(image->width()) * 4);
+      *image = std::move(made);
+    }
+  }
+}
+
 void BoardRenderer::CreateBuffers(int p) {
   bmpWindow[p] = Buffer(BoardCols * cell_, BoardRows * cell_, true);
   bmpView[p] = Buffer(BoardCols * cell_, BoardRows * cell_);

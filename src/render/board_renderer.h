@@ -51,9 +51,10 @@ class BoardRenderer {
   BoardRenderer(const Sprites& sprites, const GameState& state);
 
   void SetScreen(WellScreen* screen) { screen_ = screen; }
-  // Makes the images the screen shows (the wells and previews) from here on: in memory
-  // the screen reads straight from, say. Plain images otherwise.
-  void SetShownBuffers(std::function<QImage(int width, int height)> make) { makeShown_ = std::move(make); }
+  // Makes the images the screen shows (the wells and previews) from here on, those made
+  // already too, with what they hold: in memory the screen reads straight from, say.
+  // Plain images otherwise.
+  void SetShownBuffers(std::function<QImage(int width, int height)> make);
 
   // Makes player p's bitmaps: bmpWindow, bmpView, bmpNext, and an empty bmpSlide.
   void CreateBuffers(int p);
