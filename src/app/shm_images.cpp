@@ -4,8 +4,11 @@
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QSysInfo>
 #include <cstdlib>
 #include <memory>
@@ -116,6 +119,51 @@ void ShmImages::Release(void* data) {
     }
   }
   shmdt(data);
+}
+
+std::uint64_t ShmImages::Sent() {
+  ++puts_;
+  if (!flushPosted_) {
+    // Run once this pass of the game is over and it waits on the event queue.
+    flushPosted_ = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { if (ShmImages* self = Instance().get()) self->Flush(); },
+        Qt::QueuedConnection);
+  }
+  return puts_;
+}
+
+void ShmImages::Flush() {
+  flushPosted_ = false;
+  if (fencedTo_ == puts_ && (fence_ || readTo_ == puts_)) return;
+  // The new fence follows every put so far: one still out is not needed any more.
+  Claim(false);
+  fence_ = xcb_get_input_focus(connection_).sequence;
+  fencedTo_ = puts_;
+  xcb_flush(connection_);
+}
+
+void ShmImages::Claim(bool wait) {
+  if (!fence_) return;
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (xcb_poll_for_reply(connection_, *fence_, &reply, &error)) {
+    std::free(reply);
+    std::free(error);
+    readTo_ = fencedTo_;
+  } else if (wait) {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus_cookie_t{*fence_}, nullptr));
+    readTo_ = fencedTo_;
+  } else {
+    xcb_discard_reply(connection_, *fence_);
+  }
+  fence_.reset();
+}
+
+void ShmImages::AwaitRead(std::uint64_t put) {
+  if (readTo_ >= put) return;
+  if (fencedTo_ < put) Flush();
+  Claim(true);
 }
 
 std::optional<ShmImages::Place> ShmImages::Find(const QImage& image) const {

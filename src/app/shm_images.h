@@ -1,6 +1,6 @@
-// Images in memory the X server shares with us (MIT-SHM). A well composed into one
-// reaches the screen in a single copy, the server's, with no copy into a backing
-// store and no round trip to the server before a paint.
+// Images in memory the X server shares with us (MIT-SHM), and the puts from them. A
+// well composed into one reaches the screen in a single copy, the server's, with no
+// copy into a backing store and no round trip to the server before a paint.
 #pragma once
 
 #include <QImage>
@@ -33,6 +33,16 @@ class ShmImages {
   std::optional<Place> Find(const QImage& image) const;
 
   xcb_connection_t* Connection() const { return connection_; }
+
+  // After a put: the puts of one pass of the game (both wells, say) go to the server
+  // together once the pass is over, with one request after them whose reply says
+  // they were read. Gives the put's number.
+  std::uint64_t Sent();
+  // Once this returns the server has read put `put` and every one before it: the
+  // memory may be drawn over. Normally the reply came long since and nothing waits.
+  void AwaitRead(std::uint64_t put);
+  // Sends what was put so far, with its fence.
+  void Flush();
   // The screen's depth, which every window of ours has.
   std::uint8_t Depth() const { return depth_; }
 
@@ -46,11 +56,18 @@ class ShmImages {
     std::size_t bytes = 0;
   };
   ShmImages(xcb_connection_t* connection, std::uint8_t depth) : connection_(connection), depth_(depth) {}
+  // Takes the outstanding fence's reply if it is in (or waits for it), or lets it go.
+  void Claim(bool wait);
   static void Release(void* segment);
 
   xcb_connection_t* connection_;
   std::uint8_t depth_;
   bool broken_ = false;
+  std::uint64_t puts_ = 0;      // puts so far
+  std::uint64_t fencedTo_ = 0;  // the puts the outstanding fence follows
+  std::uint64_t readTo_ = 0;    // the puts the server is known to have read
+  std::optional<unsigned> fence_;
+  bool flushPosted_ = false;
   std::map<const uchar*, Segment> segments_;  // by first byte
 };
 

@@ -2,7 +2,6 @@
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <QImage>
 #include <algorithm>
@@ -29,7 +28,6 @@ ShmSurface::ShmSurface(QWidget* box, const QImage& image, ShmImages& shm, std::f
 
 ShmSurface::~ShmSurface() {
   xcb_connection_t* c = shm_.Connection();
-  if (fence_) xcb_discard_reply(c, *fence_);
   if (gc_) xcb_free_gc(c, gc_);
   xcb_flush(c);
 }
@@ -45,23 +43,7 @@ void ShmSurface::paintEvent(QPaintEvent*) {
   Put(!presenting_);
 }
 
-void ShmSurface::Claim(bool wait) {
-  if (!fence_) return;
-  xcb_connection_t* c = shm_.Connection();
-  void* reply = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  if (xcb_poll_for_reply(c, *fence_, &reply, &error)) {
-    std::free(reply);
-    std::free(error);
-  } else if (wait) {
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus_cookie_t{*fence_}, nullptr));
-  } else {
-    xcb_discard_reply(c, *fence_);
-  }
-  fence_.reset();
-}
-
-void ShmSurface::AwaitRead() { Claim(true); }
+void ShmSurface::AwaitRead() { shm_.AwaitRead(put_); }
 
 void ShmSurface::Put(bool margins) {
   if (failed_ || image_.isNull()) return;
@@ -89,7 +71,7 @@ void ShmSurface::Put(bool margins) {
   const QImage* source = &image_;
   if (!place) {
     // Pixels of a copy (or another format): through a segment of our own.
-    Claim(true);
+    AwaitRead();
     if (copy_.size() != image_.size()) copy_ = shm_.Make(image_.width(), image_.height());
     place = shm_.Find(copy_);
     if (!place) return;
@@ -109,10 +91,7 @@ void ShmSurface::Put(bool margins) {
   }
   xcb_shm_put_image(c, window, gc_, w, h, 0, 0, w, h, 0, 0, shm_.Depth(), XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                     place->segment, place->offset);
-  // Whatever fence is still out is covered by the new one: requests are read in order.
-  Claim(false);
-  fence_ = xcb_get_input_focus(c).sequence;
-  xcb_flush(c);
+  put_ = shm_.Sent();
 }
 
 }  // namespace glintrow

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace glintrow {
 
@@ -33,7 +32,6 @@ class ShmSurface : public QWidget {
 
  private:
   void Put(bool margins);
-  void Claim(bool wait);
 
   const QImage& image_;
   ShmImages& shm_;
@@ -42,8 +40,7 @@ class ShmSurface : public QWidget {
   bool checked_ = false;  // the window's depth
   bool failed_ = false;
   bool presenting_ = false;
-  // A request with a reply sent after the last put: its reply says the put was read.
-  std::optional<unsigned> fence_;
+  std::uint64_t put_ = 0;  // the number of the last put
   QImage copy_;  // the image in our own segment, when its pixels are not shared
 };
 

@@ -15,14 +15,16 @@ game="$build/game/glintrow"
 . "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/process_cpu.sh"
 start_xvfb 1280x1024x24
-trap 'kill ${game_pid:-} $xvfb 2>/dev/null || true' EXIT
+scratch=$(mktemp -d)
+trap 'kill ${game_pid:-} $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 echo "== start-up and rest"
 "$build/bench/app_startup" 7 10 "$game"
 
 # One game: scale, music (on/off).
 play() {
-  QT_SCALE_FACTOR=$1 SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
+  fresh_game "$build/game" "$scratch/game"
+  HOME="$scratch" QT_SCALE_FACTOR=$1 SDL_AUDIODRIVER=dummy "$scratch/game/glintrow" >/dev/null 2>&1 &
   game_pid=$!
   sleep 2
   window=$(xdotool search --all --pid "$game_pid" --name '^Glintrow 2.0$' | head -1)

@@ -66,9 +66,7 @@ stop() {
 
 echo "== in a game, ${seconds} s each (percent of one core)"
 for music in on off; do
-  mkdir -p "$scratch/ours-$music"
-  cp -r "$build/game/." "$scratch/ours-$music/"
-  rm -rf "$scratch/ours-$music/SCORE.DAT" "$scratch/ours-$music/replays"
+  fresh_game "$build/game" "$scratch/ours-$music"
   HOME="$scratch/ours-$music" SDL_AUDIODRIVER=dummy "$scratch/ours-$music/glintrow" >/dev/null 2>&1 &
   pid=$!
   w=$(window_of 'Glintrow 2.0')

@@ -29,3 +29,11 @@ play_and_measure() {
     "$(share $((measure_after - measure_before)) "$3")" "$(share $((measure_x_after - measure_x_before)) "$3")" \
     "$(resident "$1")"
 }
+# fresh_game FROM TO: a copy of the game folder FROM in TO with no SCORE.DAT or replays, so
+# Sound and Music are both on as on a first start. The game saves its settings when it is
+# told to end: a run that turned the music off would leave it off for the next one.
+fresh_game() {
+  mkdir -p "$2"
+  [ -e "$2/glintrow" ] || cp -r "$1/." "$2/"
+  rm -rf "$2/SCORE.DAT" "$2/replays"
+}
