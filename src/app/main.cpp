@@ -1,7 +1,10 @@
 // Glintrow: two wells of falling gem pairs in one window.
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "app/desktop.h"
 #include "app/error_box.h"
@@ -31,8 +34,13 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Reading the font configuration takes a few milliseconds, and the window's first
+  // text needs it: done on another core while Qt connects to the display, it is ready
+  // by then.
+  std::thread fonts([] { FcInit(); });
   qtHandler = qInstallMessageHandler(StartupMessages);
   QApplication app(argc, argv);
+  fonts.join();
   qInstallMessageHandler(qtHandler);
   QApplication::setApplicationName(QStringLiteral("glintrow"));
   glintrow::SetDesktopIdentity();

@@ -54,6 +54,8 @@ TfrmMain::TfrmMain(HostLayer* layer, QWidget* parent)
       sprites_(std::make_unique<Sprites>()),
       dialogs_(this, *sprites_),
       clock_([this] { return quitting_; }, [this] { input_->PollPadsInWait(); }) {
+  const StoredSettings stored = settings_.Read();
+  StartLoadingStartupSlides(stored);
   ownHost_ = std::make_unique<WindowHost>(*this);
   host_ = ownHost_.get();
   if (layer) {
@@ -103,7 +105,7 @@ TfrmMain::TfrmMain(HostLayer* layer, QWidget* parent)
   // The window opens at the size of its client area and the menu bar and can be made
   // larger (the wells stay in the middle), maximised or full screen, but never smaller.
 
-  FormCreate();
+  FormCreate(stored);
   input_->SetBindings(settings_.ReadKeys());
   if (QCoreApplication::instance()) {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
@@ -176,15 +178,14 @@ void TfrmMain::WhenPauseToggled(QObject* receiver, std::function<void(bool)> han
   connect(menu_.Pause1, &QAction::toggled, receiver, std::move(handler));
 }
 
-void TfrmMain::FormCreate() {
-  RunGuarded(this, [this] {
+void TfrmMain::FormCreate(const StoredSettings& stored) {
+  RunGuarded(this, [this, &stored] {
     game_->Rng().Seed(GameClock::TimeSeed());
-    InitMainWindow();
+    InitMainWindow(stored);
   });
 }
 
-void TfrmMain::InitMainWindow() {
-  const StoredSettings stored = settings_.Read();
+void TfrmMain::InitMainWindow(const StoredSettings& stored) {
   if (!stored.problem.empty()) ShowErrorBox(this, stored.problem);
   menu_.Sound1->setChecked(stored.sound);
   menu_.Music1->setChecked(stored.music);

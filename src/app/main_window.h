@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,8 +106,8 @@ class TfrmMain : public QMainWindow, public NetworkWindow {
   // A game runs and neither well is over.
   bool GameInPlay() const;
   void UpdatePauseCovers();
-  void FormCreate();
-  void InitMainWindow();
+  void FormCreate(const StoredSettings& stored);
+  void InitMainWindow(const StoredSettings& stored);
   void FormClose();
   void FormKeyDown(const QKeyEvent& event);
   // Guards a command or event handler with the standard error box.
@@ -133,6 +134,9 @@ class TfrmMain : public QMainWindow, public NetworkWindow {
   void LoadSlide(int p, const QString& name);
   void ApplySlide(int p, const QString& name);
   void LoadStartupSlide(int p, const std::string& stored);
+  // The pictures the wells open with, decoded on other cores while the window is built.
+  void StartLoadingStartupSlides(const StoredSettings& stored);
+  std::array<std::future<QImage>, PlayerCount> startupSlides_;
   void ChooseSlide(int p);
   void SettoDefault1Click();
 

@@ -30,10 +30,21 @@ void TfrmMain::ApplySlide(int p, const QString& name) {
   settings_.SaveBackground(p, name.toStdString());
 }
 
+void TfrmMain::StartLoadingStartupSlides(const StoredSettings& stored) {
+  for (int p = 0; p < PlayerCount; ++p) {
+    const QString folder = AppFolder();
+    const QString name = StartupPictureName(p, QString::fromStdString(stored.background[p]), folder);
+    startupSlides_[p] = std::async(std::launch::async, [name, folder] { return LoadSlidePicture(name, folder); });
+  }
+}
+
 void TfrmMain::LoadStartupSlide(int p, const std::string& stored) {
-  const QString name = StartupPictureName(p, QString::fromStdString(stored), AppFolder());
   try {
-    LoadSlide(p, name);
+    if (startupSlides_[p].valid()) {
+      renderer_->SetSlide(p, startupSlides_[p].get());
+    } else {
+      LoadSlide(p, StartupPictureName(p, QString::fromStdString(stored), AppFolder()));
+    }
   } catch (const std::exception& error) {
     // Reported like any error; the well goes on without a picture (black).
     renderer_->SetSlide(p, QImage());
