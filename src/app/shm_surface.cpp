@@ -43,6 +43,13 @@ void ShmSurface::paintEvent(QPaintEvent*) {
   Put(!presenting_);
 }
 
+void ShmSurface::GiveUp() {
+  // The box paints the image itself from now on.
+  failed_ = true;
+  hide();
+  parentWidget()->update();
+}
+
 void ShmSurface::AwaitRead() { shm_.AwaitRead(put_); }
 
 void ShmSurface::Put(bool margins) {
@@ -56,9 +63,7 @@ void ShmSurface::Put(bool margins) {
     const bool same = geometry && geometry->depth == shm_.Depth();
     std::free(geometry);
     if (!same) {
-      failed_ = true;
-      hide();
-      parentWidget()->update();
+      GiveUp();
       return;
     }
     gc_ = xcb_generate_id(c);
@@ -74,7 +79,10 @@ void ShmSurface::Put(bool margins) {
     AwaitRead();
     if (copy_.size() != image_.size()) copy_ = shm_.Make(image_.width(), image_.height());
     place = shm_.Find(copy_);
-    if (!place) return;
+    if (!place) {
+      GiveUp();  // no segment to be had
+      return;
+    }
     const QImage converted = plain ? QImage() : image_.convertToFormat(QImage::Format_RGB32);
     const QImage& from = plain ? image_ : converted;
     for (int y = 0; y < from.height(); ++y)

@@ -23,7 +23,8 @@ class ShmSurface : public QWidget {
   // Before the image is drawn over: once this returns the server has read the last
   // frame put from it. Normally long since, and nothing is waited for.
   void AwaitRead();
-  // The server took no put (a window of another depth): the box must paint instead.
+  // The server took no put (a window of another depth, no segment to be had): the
+  // box paints instead.
   bool Failed() const { return failed_; }
 
  protected:
@@ -32,6 +33,7 @@ class ShmSurface : public QWidget {
 
  private:
   void Put(bool margins);
+  void GiveUp();
 
   const QImage& image_;
   ShmImages& shm_;

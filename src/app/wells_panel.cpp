@@ -317,6 +317,8 @@ void WellsPanel::ShowFromSharedMemory() {
   ShmImages* shm = ShmImages::Get();
   if (!shm) return;
   renderer_.SetShownBuffers([shm](int width, int height) { return shm->Make(width, height); });
+  // A server on another machine takes no segment of ours: Qt's way it is.
+  if (!ShmImages::Get()) return;
   for (int p = 0; p < PlayerCount; ++p) {
     pbWindow_[p]->UseSharedMemory(*shm);
     pbNext_[p]->UseSharedMemory(*shm);
