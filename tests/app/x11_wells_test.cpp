@@ -32,15 +32,20 @@ namespace {
 // program, goes: killing it under a live connection would end the program.
 class VirtualScreen {
  public:
-  VirtualScreen() {
+  // `shm`: with the shared-memory extension, as every local server has it.
+  explicit VirtualScreen(bool shm) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       close(pipeFds[0]);
       const std::string fd = std::to_string(pipeFds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-terminate", "-nolisten", "tcp", "-screen", "0",
-             "1024x768x24", static_cast<char*>(nullptr));
+      if (shm)
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-terminate", "-nolisten", "tcp", "-screen", "0",
+               "1024x768x24", static_cast<char*>(nullptr));
+      else
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-terminate", "-nolisten", "tcp", "-screen", "0",
+               "1024x768x24", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(pipeFds[1]);
@@ -77,7 +82,7 @@ class VirtualScreen {
 class X11WellsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    screen_ = new VirtualScreen;
+    screen_ = new VirtualScreen(!withoutExtension_);
     if (screen_->Display().empty()) return;
     setenv("DISPLAY", screen_->Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -163,12 +168,14 @@ class X11WellsTest : public ::testing::Test {
 
   static VirtualScreen* screen_;
   static bool shared_;
+  static bool withoutExtension_;
   std::unique_ptr<testing::TempGameFolder> folder_;
   std::unique_ptr<TfrmMain> window_;
 };
 
 VirtualScreen* X11WellsTest::screen_ = nullptr;
 bool X11WellsTest::shared_ = true;
+bool X11WellsTest::withoutExtension_ = false;
 
 // The same with shared memory turned off: Qt's backing store all the way.
 class X11WellsThroughQtTest : public X11WellsTest {
@@ -179,7 +186,18 @@ class X11WellsThroughQtTest : public X11WellsTest {
   }
 };
 
+// A server without the shared-memory extension (some remote or VNC servers).
+class X11WellsWithoutShmTest : public X11WellsTest {
+ protected:
+  static void SetUpTestSuite() {
+    shared_ = false;
+    withoutExtension_ = true;
+    X11WellsTest::SetUpTestSuite();
+  }
+};
+
 TEST_F(X11WellsTest, TheScreenShowsTheComposedWellPixelForPixel) { ExpectEveryFrameShownAsComposed(); }
+TEST_F(X11WellsWithoutShmTest, TheScreenShowsTheComposedWellPixelForPixel) { ExpectEveryFrameShownAsComposed(); }
 TEST_F(X11WellsThroughQtTest, TheScreenShowsTheComposedWellPixelForPixel) { ExpectEveryFrameShownAsComposed(); }
 
 TEST_F(X11WellsTest, WhatLiesOverAWellShowsOverIt) {
