@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
   // text needs it: done on another core while Qt connects to the display, it is ready
   // by then.
   std::thread fonts([] { FcInit(); });
+  // The menu bar is the window's own, as the layout has it, also where the desktop
+  // would take menus into a panel of its own; asking the desktop (over D-Bus) took
+  // 2-3 ms of the first sight.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   qtHandler = qInstallMessageHandler(StartupMessages);
   QApplication app(argc, argv);
   fonts.join();
