@@ -122,7 +122,7 @@ void ImageBox::AddCover(QWidget* cover) {
   UpdateSurface();
 }
 
-bool ImageBox::Shared() const { return surface_ && !surface_->Failed() && surface_->isVisibleTo(this); }
+bool ImageBox::Shared() const { return surface_ && surface_->isVisibleTo(this); }
 
 void ImageBox::AwaitRead() {
   if (surface_) surface_->AwaitRead();

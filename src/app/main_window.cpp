@@ -197,7 +197,7 @@ void TfrmMain::InitMainWindow(const StoredSettings& stored) {
   for (int w = 0; w < PlayerCount; ++w) {
     renderer_->CreateBuffers(w);
     storedBackground_[w] = stored.background[w];
-    LoadStartupSlide(w, storedBackground_[w]);
+    LoadStartupSlide(w);
   }
 }
 

@@ -133,9 +133,10 @@ class TfrmMain : public QMainWindow, public NetworkWindow {
   // ApplySlide also redraws the well and stores the name.
   void LoadSlide(int p, const QString& name);
   void ApplySlide(int p, const QString& name);
-  void LoadStartupSlide(int p, const std::string& stored);
-  // The pictures the wells open with, decoded on other cores while the window is built.
+  // The pictures the wells open with, decoded on other cores while the window is built
+  // (StartLoadingStartupSlides); LoadStartupSlide takes each into its well.
   void StartLoadingStartupSlides(const StoredSettings& stored);
+  void LoadStartupSlide(int p);
   std::array<std::future<QImage>, PlayerCount> startupSlides_;
   void ChooseSlide(int p);
   void SettoDefault1Click();

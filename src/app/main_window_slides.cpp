@@ -31,20 +31,16 @@ void TfrmMain::ApplySlide(int p, const QString& name) {
 }
 
 void TfrmMain::StartLoadingStartupSlides(const StoredSettings& stored) {
+  const QString folder = AppFolder();
   for (int p = 0; p < PlayerCount; ++p) {
-    const QString folder = AppFolder();
     const QString name = StartupPictureName(p, QString::fromStdString(stored.background[p]), folder);
     startupSlides_[p] = std::async(std::launch::async, [name, folder] { return LoadSlidePicture(name, folder); });
   }
 }
 
-void TfrmMain::LoadStartupSlide(int p, const std::string& stored) {
+void TfrmMain::LoadStartupSlide(int p) {
   try {
-    if (startupSlides_[p].valid()) {
-      renderer_->SetSlide(p, startupSlides_[p].get());
-    } else {
-      LoadSlide(p, StartupPictureName(p, QString::fromStdString(stored), AppFolder()));
-    }
+    renderer_->SetSlide(p, startupSlides_[p].get());
   } catch (const std::exception& error) {
     // Reported like any error; the well goes on without a picture (black).
     renderer_->SetSlide(p, QImage());

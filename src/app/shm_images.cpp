@@ -73,17 +73,16 @@ ShmImages* ShmImages::Get() {
 }
 
 QImage ShmImages::Make(int width, int height) {
-  QImage plain(width, height, QImage::Format_RGB32);
-  plain.fill(Qt::black);
-  if (width <= 0 || height <= 0 || broken_) return plain;
+  const auto plain = [width, height] { return QImage(width, height, QImage::Format_RGB32); };
+  if (width <= 0 || height <= 0 || broken_) return plain();
   const std::size_t bytesPerLine = static_cast<std::size_t>(width) * 4;
   const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(height);
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (id < 0) return plain;
+  if (id < 0) return plain();
   void* address = shmat(id, nullptr, 0);
   if (address == reinterpret_cast<void*>(-1)) {
     shmctl(id, IPC_RMID, nullptr);
-    return plain;
+    return plain();
   }
   const xcb_shm_seg_t segment = xcb_generate_id(connection_);
   xcb_generic_error_t* error =
@@ -95,14 +94,12 @@ QImage ShmImages::Make(int width, int height) {
     std::free(error);
     shmdt(address);
     broken_ = true;
-    return plain;
+    return plain();
   }
   auto* data = static_cast<uchar*>(address);
   segments_[data] = {segment, data, bytes};
-  QImage image(data, width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, &ShmImages::Release,
-               data);
-  image.fill(Qt::black);
-  return image;
+  return QImage(data, width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, &ShmImages::Release,
+                data);
 }
 
 void ShmImages::Release(void* data) {

@@ -20,9 +20,9 @@ class ShmImages {
   // not 24-bit true colour, or GLINTROW_SHM=0 is set.
   static ShmImages* Get();
 
-  // A black image of that size in a segment of its own, in the format the wells are
-  // drawn in; a plain image if no segment can be had. The segment goes with the
-  // image's last copy.
+  // An image of that size in a segment of its own, in the format the wells are drawn
+  // in (its pixels as the segment left them); a plain image if no segment can be had.
+  // The segment goes with the image's last copy.
   QImage Make(int width, int height);
 
   struct Place {
@@ -41,13 +41,8 @@ class ShmImages {
   // Once this returns the server has read put `put` and every one before it: the
   // memory may be drawn over. Normally the reply came long since and nothing waits.
   void AwaitRead(std::uint64_t put);
-  // Sends what was put so far, with its fence.
-  void Flush();
   // The screen's depth, which every window of ours has.
   std::uint8_t Depth() const { return depth_; }
-
-  // Segments live and what they hold, for the test.
-  std::size_t SegmentCount() const { return segments_.size(); }
 
  private:
   struct Segment {
@@ -56,6 +51,8 @@ class ShmImages {
     std::size_t bytes = 0;
   };
   ShmImages(xcb_connection_t* connection, std::uint8_t depth) : connection_(connection), depth_(depth) {}
+  // Sends what was put so far, with its fence.
+  void Flush();
   // Takes the outstanding fence's reply if it is in (or waits for it), or lets it go.
   void Claim(bool wait);
   static void Release(void* segment);

@@ -4,7 +4,6 @@
 #include <xcb/xcb.h>
 
 #include <QImage>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,12 +69,14 @@ void ShmSurface::Put(bool margins) {
     const std::uint32_t values[] = {kBtnFace.rgb() & 0xffffffu, 0};
     xcb_create_gc(c, gc_, window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
   }
-  std::optional<ShmImages::Place> place;
-  const bool plain = image_.format() == QImage::Format_RGB32 && image_.bytesPerLine() == image_.width() * 4;
-  if (plain) place = shm_.Find(image_);
+  if (image_.format() != QImage::Format_RGB32 || image_.bytesPerLine() != image_.width() * 4) {
+    GiveUp();  // not the wells' own format: Qt converts it
+    return;
+  }
+  std::optional<ShmImages::Place> place = shm_.Find(image_);
   const QImage* source = &image_;
   if (!place) {
-    // Pixels of a copy (or another format): through a segment of our own.
+    // The pixels of a copy (the image detached from its segment): through one of our own.
     AwaitRead();
     if (copy_.size() != image_.size()) copy_ = shm_.Make(image_.width(), image_.height());
     place = shm_.Find(copy_);
@@ -83,10 +84,7 @@ void ShmSurface::Put(bool margins) {
       GiveUp();  // no segment to be had
       return;
     }
-    const QImage converted = plain ? QImage() : image_.convertToFormat(QImage::Format_RGB32);
-    const QImage& from = plain ? image_ : converted;
-    for (int y = 0; y < from.height(); ++y)
-      std::memcpy(copy_.scanLine(y), from.constScanLine(y), static_cast<std::size_t>(from.width()) * 4);
+    std::memcpy(copy_.bits(), image_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
     source = &copy_;
   }
   const auto w = static_cast<std::uint16_t>(source->width());

@@ -23,8 +23,8 @@ class ShmSurface : public QWidget {
   // Before the image is drawn over: once this returns the server has read the last
   // frame put from it. Normally long since, and nothing is waited for.
   void AwaitRead();
-  // The server took no put (a window of another depth, no segment to be had): the
-  // box paints instead.
+  // The server took no put (a window of another depth, no segment to be had, an image
+  // not in the wells' format): the box paints instead.
   bool Failed() const { return failed_; }
 
  protected:

@@ -30,7 +30,6 @@ BoardRenderer::BoardRenderer(const Sprites& sprites, const GameState& state)
 
 QImage BoardRenderer::Buffer(int width, int height, bool shown) const {
   QImage image = shown && makeShown_ ? makeShown_(width, height) : QImage(width, height, kBufferFormat);
-  if (image.format() != kBufferFormat) image = QImage(width, height, kBufferFormat);
   image.fill(Qt::black);
   image.setDevicePixelRatio(ratio_);
   return image;

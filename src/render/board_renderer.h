@@ -53,7 +53,7 @@ class BoardRenderer {
   void SetScreen(WellScreen* screen) { screen_ = screen; }
   // Makes the images the screen shows (the wells and previews) from here on, those made
   // already too, with what they hold: in memory the screen reads straight from, say.
-  // Plain images otherwise.
+  // `make` gives 32-bit RGB images; plain ones are made without it.
   void SetShownBuffers(std::function<QImage(int width, int height)> make);
 
   // Makes player p's bitmaps: bmpWindow, bmpView, bmpNext, and an empty bmpSlide.

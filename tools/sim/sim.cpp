@@ -533,6 +533,13 @@ std::string CheckState(const Game& game) {
 
 namespace {
 
+// What ended one side's run otherwise than the rules do, if anything.
+std::string SideFailure(const net::SideResult& side) {
+  if (!side.setupError.empty()) return side.setupError;
+  if (!side.endText.empty()) return side.endText;
+  return side.failure;
+}
+
 RunSummary RunNet(const Options& options, std::ostream& out) {
   RunSummary run;
   const auto start = std::chrono::steady_clock::now();
@@ -563,8 +570,7 @@ RunSummary RunNet(const Options& options, std::ostream& out) {
       const auto& a = r.side[0].tickHashes;
       const auto& b = plain.side[0].tickHashes;
       for (const net::SideResult& sr : plain.side)
-        if (plainFailure.empty() && (!sr.setupError.empty() || !sr.endText.empty() || !sr.failure.empty()))
-          plainFailure = "the plain run: " + sr.setupError + sr.endText + sr.failure;
+        if (plainFailure.empty() && !SideFailure(sr).empty()) plainFailure = "the plain run: " + SideFailure(sr);
       for (std::size_t t = 0; plainFailure.empty() && t < std::min(a.size(), b.size()); ++t)
         if (a[t] != b[t]) {
           plainFailure = "tick " + std::to_string(t + 1) + ": the forced rollbacks' game and the plain one differ";
@@ -574,13 +580,9 @@ RunSummary RunNet(const Options& options, std::ostream& out) {
     const net::SideResult& host = r.side[0];
     const net::SideResult& join = r.side[1];
     std::string failure;
-    for (int side = 0; side < 2 && failure.empty(); ++side) {
-      const net::SideResult& sr = r.side[side];
-      const std::string who = side == 0 ? "host: " : "joiner: ";
-      if (!sr.setupError.empty()) failure = who + sr.setupError;
-      else if (!sr.endText.empty()) failure = who + sr.endText;
-      else if (!sr.failure.empty()) failure = who + sr.failure;
-    }
+    for (int side = 0; side < 2 && failure.empty(); ++side)
+      if (const std::string why = SideFailure(r.side[side]); !why.empty())
+        failure = (side == 0 ? "host: " : "joiner: ") + why;
     if (failure.empty() && host.ticks != join.ticks)
       failure = "the games ended at ticks " + std::to_string(host.ticks) + " and " + std::to_string(join.ticks);
     if (failure.empty() && forcedDifferences > 0)
