@@ -39,11 +39,12 @@ QImage PlainSlide(int p) {
 namespace {
 
 struct Scene {
-  Scene() {
+  // `filledRows` rows from the bottom hold gems of every kind (all of them: the most
+  // sprites a redraw draws); cells `pixels` square.
+  explicit Scene(int filledRows = BoardRows, int pixels = CellSize) {
     Random rng(7);
-    // A well filled up to its top, with gems of every kind: the most sprites a redraw draws.
     for (int col = 0; col < BoardCols; ++col)
-      for (int row = 0; row < BoardRows; ++row) {
+      for (int row = BoardRows - filledRows; row < BoardRows; ++row) {
         TCell& cell = state.Board[0](col, row);
         cell.Kind = static_cast<std::uint8_t>(1 + rng.Below(7));
         cell.Color = rng.Below(ColorCount);
@@ -56,6 +57,8 @@ struct Scene {
     pair.Pivot.Kind = gkBlock;
     pair.Partner.Kind = gkWheel;
     state.NextPair[0] = pair;
+    sprites.SetCellPixels(pixels);
+    renderer.SetCellPixels(pixels, static_cast<double>(pixels) / CellSize);
     renderer.CreateBuffers(0);
     renderer.SetSlide(0, PlainSlide(0));
   }
@@ -64,15 +67,19 @@ struct Scene {
   BoardRenderer renderer{sprites, state};
 };
 
+// Arguments: the rows holding gems, the cell's device pixels (24 at 1x, 48 at 2x).
 void BM_RedrawWell(benchmark::State& bench) {
-  Scene scene;
+  Scene scene(static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
   for (auto _ : bench) {
     scene.state.TickCounter = (scene.state.TickCounter + 1) % 700;  // scrolls and wraps
     scene.renderer.RedrawWell(0);
     benchmark::DoNotOptimize(scene.renderer.Window(0).constBits());
   }
 }
-BENCHMARK(BM_RedrawWell)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawWell)
+    ->ArgNames({"rows", "pixels"})
+    ->ArgsProduct({{BoardRows, BoardRows / 2, 0}, {CellSize, 2 * CellSize}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ShrinkCell(benchmark::State& bench) {
   Scene scene;

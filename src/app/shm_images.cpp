@@ -170,7 +170,10 @@ std::optional<ShmImages::Place> ShmImages::Find(const QImage& image) const {
   if (it == segments_.begin()) return std::nullopt;
   --it;
   const Segment& s = it->second;
-  if (bits + image.sizeInBytes() > s.data + s.bytes) return std::nullopt;
+  // The image may be a window onto a wider one in the segment: its last row ends
+  // before the segment's does.
+  const qsizetype end = (image.height() - 1) * image.bytesPerLine() + qsizetype{image.width()} * 4;
+  if (bits + end > s.data + s.bytes) return std::nullopt;
   return Place{s.id, static_cast<std::uint32_t>(bits - s.data)};
 }
 

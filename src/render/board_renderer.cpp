@@ -38,18 +38,50 @@ QImage BoardRenderer::Buffer(int width, int height, bool shown) const {
 void BoardRenderer::SetShownBuffers(std::function<QImage(int width, int height)> make) {
   makeShown_ = std::move(make);
   for (int p = 0; p < PlayerCount; ++p) {
-    for (QImage* image : {&bmpWindow[p], &bmpNext[p]}) {
+    for (QImage* image : {&strip_[p], &bmpNext[p]}) {
       if (image->isNull()) continue;
       QImage made = Buffer(image->width(), image->height(), true);
       for (int y = 0; y < image->height(); ++y)
         std::memcpy(made.scanLine(y), image->constScanLine(y), static_cast<std::size_t>(image->width()) * 4);
       *image = std::move(made);
     }
+    ShowStripAt(p, stripX_[p]);
   }
 }
 
+void BoardRenderer::ShowStripAt(int p, int x) {
+  QImage& strip = strip_[p];
+  stripX_[p] = x;
+  if (strip.isNull()) {
+    bmpWindow[p] = QImage();
+    return;
+  }
+  bmpWindow[p] = QImage(strip.bits() + static_cast<std::ptrdiff_t>(x) * 4, BoardCols * cell_, BoardRows * cell_,
+                        strip.bytesPerLine(), kBufferFormat);
+  bmpWindow[p].setDevicePixelRatio(ratio_);
+}
+
+void BoardRenderer::MarkDrawn(int p, QRect area) {
+  area &= bmpWindow[p].rect();
+  if (area.isEmpty()) return;
+  area.translate(stripX_[p], 0);
+  std::vector<QRect>& drawn = drawn_[p];
+  // A row of cells is put back as one run.
+  if (!drawn.empty()) {
+    QRect& last = drawn.back();
+    if (last.top() == area.top() && last.height() == area.height() && last.right() + 1 == area.left()) {
+      last.setRight(area.right());
+      return;
+    }
+  }
+  drawn.push_back(area);
+}
+
 void BoardRenderer::CreateBuffers(int p) {
-  bmpWindow[p] = Buffer(BoardCols * cell_, BoardRows * cell_, true);
+  strip_[p] = Buffer(2 * BoardCols * cell_, BoardRows * cell_, true);
+  stripFilled_[p] = false;
+  drawn_[p].clear();
+  ShowStripAt(p, 0);
   bmpView[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
   bmpNext[p] = Buffer(cell_, 2 * cell_, true);
   bmpSlide[p] = QImage();
@@ -60,7 +92,10 @@ void BoardRenderer::CreateBuffers(int p) {
 
 void BoardRenderer::FreeBuffers() {
   for (int p = 0; p < PlayerCount; ++p) {
-    bmpWindow[p] = QImage();
+    strip_[p] = QImage();
+    stripFilled_[p] = false;
+    drawn_[p].clear();
+    ShowStripAt(p, 0);
     bmpView[p] = QImage();
     bmpNext[p] = QImage();
     bmpSlide[p] = QImage();
@@ -76,8 +111,11 @@ void BoardRenderer::SetCellPixels(int pixels, double ratio) {
   cell_ = pixels;
   ratio_ = ratio;
   for (int p = 0; p < PlayerCount; ++p) {
-    if (bmpWindow[p].isNull()) continue;
-    bmpWindow[p] = Buffer(BoardCols * cell_, BoardRows * cell_, true);
+    if (strip_[p].isNull()) continue;
+    strip_[p] = Buffer(2 * BoardCols * cell_, BoardRows * cell_, true);
+    stripFilled_[p] = false;
+    drawn_[p].clear();
+    ShowStripAt(p, 0);
     bmpView[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
     bmpNext[p] = Buffer(cell_, 2 * cell_, true);
     viewCurrent_[p] = false;
@@ -108,6 +146,7 @@ void BoardRenderer::ScaleSlide(int p) {
                 : QImage();
   }
   bmpSlide[p] = slide.isNull() ? QImage() : slide.convertToFormat(kBufferFormat);
+  stripFilled_[p] = false;
 }
 
 void BoardRenderer::RedrawWell(int p) {
@@ -148,44 +187,56 @@ void BoardRenderer::DrawBackground(int p) {
   backgroundOffset_[p] =
       w == designWidth ? offset : static_cast<int>(static_cast<std::int64_t>(offset) * w / designWidth);
   // The clean background is only read by the clear animation: it is made from the
-  // picture when asked for, so a redraw copies the picture's pixels once.
+  // picture when asked for.
   viewCurrent_[p] = false;
-  CopyBackground(p, bmpWindow[p]);
+  QImage& strip = strip_[p];
+  const int wellWidth = BoardCols * cell_;
+  int x = w > 0 ? ScrollOffset(backgroundOffset_[p] - stripBase_[p], w) : 0;
+  if (!stripFilled_[p] || x + wellWidth > strip.width()) {
+    // The window reached the strip's end (a strip of twice the well's width: once in
+    // as many ticks as the well has columns of pixels), or the picture is new.
+    stripBase_[p] = w > 0 ? backgroundOffset_[p] : 0;
+    x = 0;
+    FillFromSlide(p, strip, 0, stripBase_[p], strip.width(), 0, strip.height());
+    stripFilled_[p] = true;
+  } else {
+    for (const QRect& area : drawn_[p])
+      FillFromSlide(p, strip, area.x(), stripBase_[p] + area.x(), area.width(), area.top(), area.bottom() + 1);
+  }
+  drawn_[p].clear();
+  ShowStripAt(p, x);
 }
 
 void BoardRenderer::CopyBackground(int p, QImage& target) const {
+  FillFromSlide(p, target, 0, backgroundOffset_[p], target.width(), 0, target.height());
+}
+
+void BoardRenderer::FillFromSlide(int p, QImage& target, int x, int from, int width, int top, int bottom) const {
   const QImage& slide = bmpSlide[p];
   const int w = slide.width();
-  const int wellWidth = target.width();
-  const int wellHeight = target.height();
-  const int rows = w > 0 ? std::min(slide.height(), wellHeight) : 0;
-  if (rows > 0) {
-    // The well shows the picture from column x on; past the picture's right edge it
-    // goes on from its left edge, as often as a narrow picture needs.
-    std::vector<std::pair<int, int>>& pieces = pieces_;  // (from, width)
-    pieces.clear();
-    for (int to = 0, from = backgroundOffset_[p]; to < wellWidth; from = 0) {
-      const int width = std::min(w - from, wellWidth - to);
-      if (width > 0) pieces.emplace_back(from, width);
-      to += width;
-    }
-    const int count = static_cast<int>(pieces.size());
+  const int rows = w > 0 ? std::max(top, std::min(bottom, slide.height())) : top;
+  const auto targetStride = target.bytesPerLine();
+  uchar* targetBits = target.bits() + static_cast<std::ptrdiff_t>(x) * 4;
+  if (rows > top) {
+    // Past the picture's right edge the well goes on from its left edge, as often as
+    // a narrow picture needs.
+    const int first = ScrollOffset(from, w);
     const auto slideStride = slide.bytesPerLine();
-    const auto targetStride = target.bytesPerLine();
     const uchar* slideBits = slide.constBits();
-    uchar* targetBits = target.bits();
-    for (int y = 0; y < rows; ++y) {
+    for (int y = top; y < rows; ++y) {
       const uchar* src = slideBits + y * slideStride;
       uchar* dst = targetBits + y * targetStride;
-      for (int i = 0; i < count; ++i) {
-        std::memcpy(dst, src + pieces[i].first * 4, static_cast<std::size_t>(pieces[i].second) * 4);
-        dst += pieces[i].second * 4;
+      for (int column = first, left = width; left > 0; column = 0) {
+        const int run = std::min(w - column, left);
+        std::memcpy(dst, src + column * 4, static_cast<std::size_t>(run) * 4);
+        dst += run * 4;
+        left -= run;
       }
     }
   }
   // Below a picture that is not as high as the well, and with no picture at all: black.
-  for (int y = rows; y < wellHeight; ++y)
-    std::fill_n(reinterpret_cast<QRgb*>(target.scanLine(y)), wellWidth, qRgb(0, 0, 0));
+  for (int y = rows; y < bottom; ++y)
+    std::fill_n(reinterpret_cast<QRgb*>(targetBits + y * targetStride), width, qRgb(0, 0, 0));
 }
 
 const QImage& BoardRenderer::View(int p) const {
@@ -198,14 +249,20 @@ const QImage& BoardRenderer::View(int p) const {
 
 void BoardRenderer::DrawCell(int p, int col, int row) {
   const TCell& cell = state_.Board[p](col, row);
-  if (const QImage* sprite = sprites_.Choose(cell.Kind, cell.Color, cell.Frame))
-    DrawSprite(bmpWindow[p], QPoint(col * cell_, row * cell_), *sprite);
+  if (const QImage* sprite = sprites_.Choose(cell.Kind, cell.Color, cell.Frame)) {
+    const QPoint at(col * cell_, row * cell_);
+    DrawSprite(bmpWindow[p], at, *sprite);
+    MarkDrawn(p, QRect(at, sprite->size()));
+  }
 }
 
 void BoardRenderer::DrawFallingGem(int p, const TFallingGem& gem) {
   if (state_.GameOver[p]) return;
-  if (const QImage* sprite = sprites_.Choose(gem.Kind, gem.Color, gem.Frame))
-    DrawSprite(bmpWindow[p], QPoint(gem.Col * cell_, Device(gem.Y)), *sprite);
+  if (const QImage* sprite = sprites_.Choose(gem.Kind, gem.Color, gem.Frame)) {
+    const QPoint at(gem.Col * cell_, Device(gem.Y));
+    DrawSprite(bmpWindow[p], at, *sprite);
+    MarkDrawn(p, QRect(at, sprite->size()));
+  }
 }
 
 void BoardRenderer::DrawNextPair(int p) {
@@ -230,6 +287,7 @@ void BoardRenderer::ShrinkCell(int p, int col, int row, int step) {
   const int n = cell_;
   const QRect cell(col * n, row * n, n, n);
   if (!window.rect().contains(cell)) return;
+  MarkDrawn(p, cell);
 
   // The scratch copy of what the cell shows now; each step starts from the last.
   std::vector<QRgb>& scratch = scratch_;

@@ -99,6 +99,14 @@ class BoardRenderer {
   void DrawBackground(int p);
   // The picture at the last redraw's offset, into a well-sized image.
   void CopyBackground(int p, QImage& target) const;
+  // Columns [x, x + width) and rows [top, bottom) of target from the picture, target's
+  // column x showing the picture's column `from` (wrapped at its width); black where
+  // the picture has no rows or there is none.
+  void FillFromSlide(int p, QImage& target, int x, int from, int width, int top, int bottom) const;
+  // bmpWindow[p] made the well-sized part of the strip from column x on.
+  void ShowStripAt(int p, int x);
+  // What a redraw drew over the picture in the strip, to be put back by the next.
+  void MarkDrawn(int p, QRect area);
   // A design pixel (of the 24-pixel cell) in device pixels, rounded down.
   int Device(int designPixels) const { return designPixels * cell_ / CellSize; }
   QImage Buffer(int width, int height, bool shown = false) const;
@@ -116,13 +124,21 @@ class BoardRenderer {
   WellScreen* screen_ = nullptr;
   std::function<QImage(int width, int height)> makeShown_;
   std::array<QImage, PlayerCount> bmpWindow, bmpNext, bmpSlide;
+  // The well is a window onto a strip twice its width that holds the picture from
+  // column stripBase_ on. Scrolling moves the window along the strip, so a redraw
+  // puts back only what the last one drew over the picture, and copies the whole
+  // picture again only when the window reaches the strip's end.
+  std::array<QImage, PlayerCount> strip_;
+  std::array<int, PlayerCount> stripBase_{};       // the picture's column at the strip's first
+  std::array<int, PlayerCount> stripX_{};          // the well's first column in the strip
+  std::array<bool, PlayerCount> stripFilled_{};    // the strip holds the picture, but for drawn_
+  std::array<std::vector<QRect>, PlayerCount> drawn_;  // in strip columns
   mutable std::array<QImage, PlayerCount> bmpView;
   std::array<QImage, PlayerCount> slideSource_;
   std::array<int, PlayerCount> slideDesignWidth_{};  // the picture's width in a 24-pixel-cell well
   std::array<int, PlayerCount> backgroundOffset_{};
   int cell_ = CellSize;
   double ratio_ = 1.0;
-  mutable std::vector<std::pair<int, int>> pieces_;  // CopyBackground's (from, width) runs
   std::vector<QRgb> scratch_;                         // ShrinkCell's copy of one cell
   mutable std::array<bool, PlayerCount> viewCurrent_{};
   std::array<std::optional<NextShown>, PlayerCount> nextShown_{};  // as last presented

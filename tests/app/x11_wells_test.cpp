@@ -82,6 +82,8 @@ class VirtualScreen {
 class X11WellsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // One server for the program: its first suite's (ctest runs each test alone).
+    if (screen_) return;
     screen_ = new VirtualScreen(!withoutExtension_);
     if (screen_->Display().empty()) return;
     setenv("DISPLAY", screen_->Display().c_str(), 1);
@@ -154,12 +156,14 @@ class X11WellsTest : public ::testing::Test {
   }
   QImage Composed() { return window_->Renderer().Window(0).convertToFormat(QImage::Format_RGB32); }
 
-  // Frame after frame: the picture scrolls on and the gems change.
+  // Frame after frame: the picture scrolls on (a leap takes it to the last columns
+  // the well's image can show from without being drawn afresh, and past them) and
+  // the gems change.
   void ExpectEveryFrameShownAsComposed() {
     EXPECT_EQ(Box().Shared(), shared_);
     EXPECT_EQ(Differing(OnScreen(), Composed()), 0);
-    for (int tick = 0; tick < 3; ++tick) {
-      ++window_->State().TickCounter;
+    for (int tick = 0; tick < 5; ++tick) {
+      window_->State().TickCounter += tick == 1 ? 190 : 1;
       window_->State().Board[0] = ParseWell({tick % 2 ? "b3 b1 .. .. .. .. .. .." : "b5 b0 p2 .. .. .. b4 .."});
       Redraw();
       EXPECT_EQ(Differing(OnScreen(), Composed()), 0) << "tick " << tick;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace glintrow {
@@ -277,6 +278,52 @@ TEST_F(BoardRendererTest, WellsOfDifferentWidthsScrollWithoutDisturbingEachOther
   renderer_->RedrawWell(1);
   EXPECT_EQ(state_.TickCounter, 650);
   EXPECT_EQ(SlideColumnAt(renderer_->View(1), 0), 650);
+}
+
+TEST_F(BoardRendererTest, AWellRedrawnTickAfterTickShowsWhatAFreshRedrawShows) {
+  // Each redraw starts from what the last one left, so gems that moved, cleared or
+  // shrank must leave no trace: every frame is compared with the same state drawn
+  // by a renderer that never drew before.
+  QImage shortSlide = CodedSlide(300).copy(0, 0, 300, 200);
+  struct Case {
+    const char* what;
+    QImage slide;
+    int firstTick, ticks;
+  };
+  const Case cases[] = {
+      {"a wide picture past the strip's end and its own width", CodedSlide(576), 0, 700},
+      {"a picture narrower than the well", CodedSlide(100), 40, 250},
+      {"a picture lower than the well", shortSlide, 0, 250},
+      {"no picture", QImage(), 0, 60},
+      {"a counter that jumps back", CodedSlide(576), 1000, 30},
+  };
+  std::mt19937 rng(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    renderer_->SetSlide(0, c.slide);
+    for (int tick = 0; tick < c.ticks; ++tick) {
+      state_.TickCounter = c.firstTick + tick;
+      if (c.firstTick == 1000 && tick == 15) state_.TickCounter = 3;
+      // A few cells change each tick; a pair falls a pixel at a time.
+      for (int n = 0; n < 4; ++n) {
+        const int col = static_cast<int>(rng() % BoardCols), row = static_cast<int>(rng() % BoardRows);
+        Place(0, col, row, rng() % 3 == 0 ? gkEmpty : gkBlock, static_cast<int>(rng() % ColorCount));
+      }
+      state_.CurrentPair[0].Pivot = Falling(tick % BoardCols, tick % 400, 1);
+      state_.CurrentPair[0].Partner = Falling(tick % BoardCols, tick % 400 - 24, 2);
+      renderer_->RedrawWell(0);
+      if (tick % 7 == 3) {
+        renderer_->ShrinkCell(0, tick % BoardCols, tick % BoardRows, 2);
+        continue;  // the shrunk cell is put back by the next redraw
+      }
+
+      BoardRenderer fresh(*sprites_, state_);
+      fresh.CreateBuffers(0);
+      fresh.SetSlide(0, c.slide);
+      fresh.ComposeWell(0);
+      ASSERT_TRUE(renderer_->Window(0) == fresh.Window(0)) << "tick " << state_.TickCounter;
+    }
+  }
 }
 
 TEST_F(BoardRendererTest, SlidesOfAnotherHeightAreScaledToTheWell) {
