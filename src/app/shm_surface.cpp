@@ -69,7 +69,7 @@ void ShmSurface::Put(bool margins) {
     const std::uint32_t values[] = {kBtnFace.rgb() & 0xffffffu, 0};
     xcb_create_gc(c, gc_, window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
   }
-  if (image_.format() != QImage::Format_RGB32) {
+  if (image_.format() != QImage::Format_RGB32 || image_.bytesPerLine() != image_.width() * 4) {
     GiveUp();  // not the wells' own format: Qt converts it
     return;
   }
@@ -84,25 +84,19 @@ void ShmSurface::Put(bool margins) {
       GiveUp();  // no segment to be had
       return;
     }
-    for (int y = 0; y < image_.height(); ++y)
-      std::memcpy(copy_.scanLine(y), image_.constScanLine(y), static_cast<std::size_t>(image_.width()) * 4);
+    std::memcpy(copy_.bits(), image_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
     source = &copy_;
   }
   const auto w = static_cast<std::uint16_t>(source->width());
   const auto h = static_cast<std::uint16_t>(source->height());
-  // The image may be a window onto a wider one: the put names the rows of the segment
-  // from its first, and the part of them the image is.
-  const auto stride = static_cast<std::uint32_t>(source->bytesPerLine());
-  const auto top = static_cast<std::uint16_t>(place->offset / stride);
-  const auto left = static_cast<std::uint16_t>(place->offset % stride / 4);
   if (margins) {
     // The rows and columns the image leaves: the button face, as the box paints them.
     const xcb_rectangle_t rest[] = {{0, static_cast<std::int16_t>(h), 0x7fff, 0x7fff},
                                     {static_cast<std::int16_t>(w), 0, 0x7fff, h}};
     xcb_poly_fill_rectangle(c, window, gc_, 2, rest);
   }
-  xcb_shm_put_image(c, window, gc_, static_cast<std::uint16_t>(stride / 4), static_cast<std::uint16_t>(top + h), left,
-                    top, w, h, 0, 0, shm_.Depth(), XCB_IMAGE_FORMAT_Z_PIXMAP, 0, place->segment, 0);
+  xcb_shm_put_image(c, window, gc_, w, h, 0, 0, w, h, 0, 0, shm_.Depth(), XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                    place->segment, place->offset);
   put_ = shm_.Sent();
 }
 

@@ -45,26 +45,26 @@ void BoardRenderer::SetShownBuffers(std::function<QImage(int width, int height)>
         std::memcpy(made.scanLine(y), image->constScanLine(y), static_cast<std::size_t>(image->width()) * 4);
       *image = std::move(made);
     }
-    ShowStripAt(p, stripX_[p]);
+    ShowStripAt(p, stripStart_[p]);
   }
 }
 
-void BoardRenderer::ShowStripAt(int p, int x) {
+void BoardRenderer::ShowStripAt(int p, int start) {
   QImage& strip = strip_[p];
-  stripX_[p] = x;
+  stripStart_[p] = start;
   if (strip.isNull()) {
     bmpWindow[p] = QImage();
     return;
   }
-  bmpWindow[p] = QImage(strip.bits() + static_cast<std::ptrdiff_t>(x) * 4, BoardCols * cell_, BoardRows * cell_,
-                        strip.bytesPerLine(), kBufferFormat);
+  const int width = BoardCols * cell_;
+  bmpWindow[p] = QImage(strip.bits() + static_cast<std::ptrdiff_t>(start) * 4, width, BoardRows * cell_,
+                        static_cast<qsizetype>(width) * 4, kBufferFormat);
   bmpWindow[p].setDevicePixelRatio(ratio_);
 }
 
 void BoardRenderer::MarkDrawn(int p, QRect area) {
   area &= bmpWindow[p].rect();
   if (area.isEmpty()) return;
-  area.translate(stripX_[p], 0);
   std::vector<QRect>& drawn = drawn_[p];
   // A row of cells is put back as one run.
   if (!drawn.empty()) {
@@ -78,7 +78,7 @@ void BoardRenderer::MarkDrawn(int p, QRect area) {
 }
 
 void BoardRenderer::CreateBuffers(int p) {
-  strip_[p] = Buffer(2 * BoardCols * cell_, BoardRows * cell_, true);
+  strip_[p] = Buffer(BoardCols * cell_, (BoardRows + 1) * cell_, true);
   stripFilled_[p] = false;
   drawn_[p].clear();
   ShowStripAt(p, 0);
@@ -112,7 +112,7 @@ void BoardRenderer::SetCellPixels(int pixels, double ratio) {
   ratio_ = ratio;
   for (int p = 0; p < PlayerCount; ++p) {
     if (strip_[p].isNull()) continue;
-    strip_[p] = Buffer(2 * BoardCols * cell_, BoardRows * cell_, true);
+    strip_[p] = Buffer(BoardCols * cell_, (BoardRows + 1) * cell_, true);
     stripFilled_[p] = false;
     drawn_[p].clear();
     ShowStripAt(p, 0);
@@ -183,28 +183,33 @@ void BoardRenderer::DrawBackground(int p) {
   const int w = slide.width();
   // One picture pixel of the 24-pixel-cell well per tick, whatever the size.
   const int designWidth = slideDesignWidth_[p];
-  const int offset = w > 0 && designWidth > 0 ? ScrollOffset(state_.TickCounter, designWidth) : 0;
-  backgroundOffset_[p] =
-      w == designWidth ? offset : static_cast<int>(static_cast<std::int64_t>(offset) * w / designWidth);
+  const int designOffset = w > 0 && designWidth > 0 ? ScrollOffset(state_.TickCounter, designWidth) : 0;
+  backgroundOffset_[p] = w == designWidth ? designOffset
+                                          : static_cast<int>(static_cast<std::int64_t>(designOffset) * w / designWidth);
   // The clean background is only read by the clear animation: it is made from the
   // picture when asked for.
   viewCurrent_[p] = false;
-  QImage& strip = strip_[p];
-  const int wellWidth = BoardCols * cell_;
-  int x = w > 0 ? ScrollOffset(backgroundOffset_[p] - stripBase_[p], w) : 0;
-  if (!stripFilled_[p] || x + wellWidth > strip.width()) {
-    // The window reached the strip's end (a strip of twice the well's width: once in
-    // as many ticks as the well has columns of pixels), or the picture is new.
-    stripBase_[p] = w > 0 ? backgroundOffset_[p] : 0;
-    x = 0;
-    FillFromSlide(p, strip, 0, stripBase_[p], strip.width(), 0, strip.height());
+  QImage& well = bmpWindow[p];
+  const int wellWidth = well.width();
+  const int wellHeight = well.height();
+  const int offset = backgroundOffset_[p];
+  const int shift = w > 0 ? ScrollOffset(offset - stripOffset_[p], w) : 0;
+  const int capacity = strip_[p].width() * strip_[p].height();
+  if (!stripFilled_[p] || shift >= wellWidth || stripStart_[p] + shift + wellWidth * wellHeight > capacity) {
+    // A new picture, a leap, or the strip's end: the whole picture from the start.
+    ShowStripAt(p, 0);
+    FillFromSlide(p, bmpWindow[p], 0, offset, wellWidth, 0, wellHeight);
     stripFilled_[p] = true;
   } else {
     for (const QRect& area : drawn_[p])
-      FillFromSlide(p, strip, area.x(), stripBase_[p] + area.x(), area.width(), area.top(), area.bottom() + 1);
+      FillFromSlide(p, well, area.x(), stripOffset_[p] + area.x(), area.width(), area.top(), area.bottom() + 1);
+    if (shift > 0) {
+      ShowStripAt(p, stripStart_[p] + shift);
+      FillFromSlide(p, bmpWindow[p], wellWidth - shift, offset + wellWidth - shift, shift, 0, wellHeight);
+    }
   }
+  stripOffset_[p] = offset;
   drawn_[p].clear();
-  ShowStripAt(p, x);
 }
 
 void BoardRenderer::CopyBackground(int p, QImage& target) const {

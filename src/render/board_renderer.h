@@ -103,9 +103,9 @@ class BoardRenderer {
   // column x showing the picture's column `from` (wrapped at its width); black where
   // the picture has no rows or there is none.
   void FillFromSlide(int p, QImage& target, int x, int from, int width, int top, int bottom) const;
-  // bmpWindow[p] made the well-sized part of the strip from column x on.
-  void ShowStripAt(int p, int x);
-  // What a redraw drew over the picture in the strip, to be put back by the next.
+  // bmpWindow[p] made the well-sized image whose first pixel is the strip's pixel `start`.
+  void ShowStripAt(int p, int start);
+  // What a redraw drew over the picture, to be put back by the next.
   void MarkDrawn(int p, QRect area);
   // A design pixel (of the 24-pixel cell) in device pixels, rounded down.
   int Device(int designPixels) const { return designPixels * cell_ / CellSize; }
@@ -124,15 +124,18 @@ class BoardRenderer {
   WellScreen* screen_ = nullptr;
   std::function<QImage(int width, int height)> makeShown_;
   std::array<QImage, PlayerCount> bmpWindow, bmpNext, bmpSlide;
-  // The well is a window onto a strip twice its width that holds the picture from
-  // column stripBase_ on. Scrolling moves the window along the strip, so a redraw
-  // puts back only what the last one drew over the picture, and copies the whole
-  // picture again only when the window reaches the strip's end.
+  // The well's pixels lie in a strip of memory a few rows longer than the well, from
+  // pixel stripStart_ on. Scrolling the picture by d pixels moves that start on by d:
+  // every row then shows the picture d columns further on, but for its last d pixels,
+  // which are the next row's first and are drawn anew. A redraw thus puts back only
+  // what the last one drew over the picture and the columns scrolled in, and copies
+  // the whole picture only when the start reaches the strip's end. The well stays
+  // one plain image, rows one after the other, as the screen takes it fastest.
   std::array<QImage, PlayerCount> strip_;
-  std::array<int, PlayerCount> stripBase_{};       // the picture's column at the strip's first
-  std::array<int, PlayerCount> stripX_{};          // the well's first column in the strip
-  std::array<bool, PlayerCount> stripFilled_{};    // the strip holds the picture, but for drawn_
-  std::array<std::vector<QRect>, PlayerCount> drawn_;  // in strip columns
+  std::array<int, PlayerCount> stripStart_{};
+  std::array<int, PlayerCount> stripOffset_{};    // the picture's column the well shows first
+  std::array<bool, PlayerCount> stripFilled_{};   // the well shows the picture, but for drawn_
+  std::array<std::vector<QRect>, PlayerCount> drawn_;
   mutable std::array<QImage, PlayerCount> bmpView;
   std::array<QImage, PlayerCount> slideSource_;
   std::array<int, PlayerCount> slideDesignWidth_{};  // the picture's width in a 24-pixel-cell well

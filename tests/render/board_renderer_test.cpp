@@ -288,22 +288,24 @@ TEST_F(BoardRendererTest, AWellRedrawnTickAfterTickShowsWhatAFreshRedrawShows) {
   struct Case {
     const char* what;
     QImage slide;
-    int firstTick, ticks;
+    int firstTick, ticks, step;
   };
   const Case cases[] = {
-      {"a wide picture past the strip's end and its own width", CodedSlide(576), 0, 700},
-      {"a picture narrower than the well", CodedSlide(100), 40, 250},
-      {"a picture lower than the well", shortSlide, 0, 250},
-      {"no picture", QImage(), 0, 60},
-      {"a counter that jumps back", CodedSlide(576), 1000, 30},
+      {"a wide picture past its own width", CodedSlide(576), 0, 700, 1},
+      {"leaps to the well's width and past the strip's end", CodedSlide(576), 0, 120, 191},
+      {"a picture narrower than the well", CodedSlide(100), 40, 250, 1},
+      {"a picture lower than the well", shortSlide, 0, 250, 3},
+      {"no picture", QImage(), 0, 60, 1},
+      {"a counter that jumps back", CodedSlide(576), 1000, 30, 1},
   };
   std::mt19937 rng(5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     renderer_->SetSlide(0, c.slide);
+    state_.TickCounter = c.firstTick;
     for (int tick = 0; tick < c.ticks; ++tick) {
-      state_.TickCounter = c.firstTick + tick;
-      if (c.firstTick == 1000 && tick == 15) state_.TickCounter = 3;
+      state_.TickCounter += tick == 0 ? 0 : c.step + (c.step > 1 ? tick % 3 : 0);
+      if (c.firstTick == 1000 && tick == 15) state_.TickCounter = 3;  // and on from there
       // A few cells change each tick; a pair falls a pixel at a time.
       for (int n = 0; n < 4; ++n) {
         const int col = static_cast<int>(rng() % BoardCols), row = static_cast<int>(rng() % BoardRows);
