@@ -2,6 +2,8 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -10,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QSysInfo>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -53,7 +56,28 @@ std::optional<std::uint8_t> PlainDepth(xcb_connection_t* connection) {
   return depth;
 }
 
+// The display a connection reaches through a local socket (/tmp/.X11-unix/X5: ":5"), to
+// name to a connection of our own; none for a server reached over the network.
+std::optional<std::string> LocalDisplay(xcb_connection_t* connection) {
+  sockaddr_un address{};
+  socklen_t length = sizeof address;
+  if (getpeername(xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      address.sun_family != AF_UNIX || length <= offsetof(sockaddr_un, sun_path))
+    return std::nullopt;
+  // An abstract socket's name starts with a zero byte.
+  std::string path(address.sun_path, length - offsetof(sockaddr_un, sun_path));
+  if (!path.empty() && path[0] == '\0') path.erase(0, 1);
+  path = path.c_str();
+  const std::size_t x = path.rfind("/X");
+  if (x == std::string::npos || x + 2 == path.size() ||
+      path.find_first_not_of("0123456789", x + 2) != std::string::npos)
+    return std::nullopt;
+  return ":" + path.substr(x + 2);
+}
+
 }  // namespace
+
+ShmImages::~ShmImages() { xcb_disconnect(connection_); }
 
 ShmImages* ShmImages::Get() {
   static bool looked = false;
@@ -62,12 +86,23 @@ ShmImages* ShmImages::Get() {
   if (const char* setting = std::getenv("GLINTROW_SHM"); setting && std::string(setting) == "0") return nullptr;
   if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-  if (!connection || xcb_connection_has_error(connection)) return nullptr;
-  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
-  if (!shm || !shm->present) return nullptr;
-  const std::optional<std::uint8_t> depth = PlainDepth(connection);
-  if (!depth) return nullptr;
+  xcb_connection_t* qt = x11 ? x11->connection() : nullptr;
+  if (!qt || xcb_connection_has_error(qt)) return nullptr;
+  // The puts go through a connection of our own to the same server. The server's
+  // replies to it (one a pass, saying the puts were read) then wake no thread: they
+  // wait in its socket until the next pass looks, where on Qt's connection each
+  // woke Qt's reader. The windows are Qt's, and what Qt does to them (show, hide,
+  // resize) is followed by an expose, whose paint puts the image after it.
+  const std::optional<std::string> display = LocalDisplay(qt);
+  if (!display) return nullptr;  // a server on another machine cannot see our memory
+  xcb_connection_t* connection = xcb_connect(display->c_str(), nullptr);
+  const xcb_query_extension_reply_t* shm =
+      xcb_connection_has_error(connection) ? nullptr : xcb_get_extension_data(connection, &xcb_shm_id);
+  const std::optional<std::uint8_t> depth = shm && shm->present ? PlainDepth(connection) : std::nullopt;
+  if (!depth) {
+    xcb_disconnect(connection);
+    return nullptr;
+  }
   Instance().reset(new ShmImages(connection, *depth));
   return Instance().get();
 }
@@ -141,6 +176,9 @@ void ShmImages::Flush() {
 }
 
 void ShmImages::Claim(bool wait) {
+  // Nothing asks for events on this connection: what comes is the error of a put into
+  // a window Qt has just destroyed, say.
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) std::free(event);
   if (!fence_) return;
   void* reply = nullptr;
   xcb_generic_error_t* error = nullptr;
@@ -170,10 +208,7 @@ std::optional<ShmImages::Place> ShmImages::Find(const QImage& image) const {
   if (it == segments_.begin()) return std::nullopt;
   --it;
   const Segment& s = it->second;
-  // The image may be a window onto a wider one in the segment: its last row ends
-  // before the segment's does.
-  const qsizetype end = (image.height() - 1) * image.bytesPerLine() + qsizetype{image.width()} * 4;
-  if (bits + end > s.data + s.bytes) return std::nullopt;
+  if (bits + image.sizeInBytes() > s.data + s.bytes) return std::nullopt;
   return Place{s.id, static_cast<std::uint32_t>(bits - s.data)};
 }
 

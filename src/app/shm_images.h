@@ -19,6 +19,9 @@ class ShmImages {
   // X server, the server has no MIT-SHM or cannot reach our memory, its screen is
   // not 24-bit true colour, or GLINTROW_SHM=0 is set.
   static ShmImages* Get();
+  ~ShmImages();
+  ShmImages(const ShmImages&) = delete;
+  ShmImages& operator=(const ShmImages&) = delete;
 
   // An image of that size in a segment of its own, in the format the wells are drawn
   // in (its pixels as the segment left them); a plain image if no segment can be had.
@@ -32,6 +35,7 @@ class ShmImages {
   // Where an image's pixels lie in a shared segment, if they do.
   std::optional<Place> Find(const QImage& image) const;
 
+  // Our own connection to the server Qt's windows are on.
   xcb_connection_t* Connection() const { return connection_; }
 
   // After a put: the puts of one pass of the game (both wells, say) go to the server
