@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/random.h"
 #include "render/board_renderer.h"
@@ -79,6 +80,26 @@ void BM_RedrawWell(benchmark::State& bench) {
 BENCHMARK(BM_RedrawWell)
     ->ArgNames({"rows", "pixels"})
     ->ArgsProduct({{BoardRows, BoardRows / 2, 0}, {CellSize, 2 * CellSize}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same with the caches cold, as in a game, where each redraw comes 16 ms after the
+// last with the other well, the rules and the window system in between.
+void BM_RedrawWellCold(benchmark::State& bench) {
+  Scene scene(static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
+  std::vector<char> other(16u << 20);
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    for (std::size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<char>(other[i] + 1);
+    bench.ResumeTiming();
+    scene.state.TickCounter = (scene.state.TickCounter + 1) % 700;
+    scene.renderer.RedrawWell(0);
+    benchmark::DoNotOptimize(scene.renderer.Window(0).constBits());
+  }
+}
+BENCHMARK(BM_RedrawWellCold)
+    ->ArgNames({"rows", "pixels"})
+    ->ArgsProduct({{BoardRows, BoardRows / 2, 0}, {CellSize, 2 * CellSize}})
+    ->Iterations(1000)  // each spends a millisecond or two making the caches cold
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ShrinkCell(benchmark::State& bench) {

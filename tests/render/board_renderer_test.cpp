@@ -298,6 +298,10 @@ TEST_F(BoardRendererTest, AWellRedrawnTickAfterTickShowsWhatAFreshRedrawShows) {
       {"no picture", QImage(), 0, 60, 1},
       {"a counter that jumps back", CodedSlide(576), 1000, 30, 1},
   };
+  // Drips with a hole: two runs in each of the hole's rows.
+  for (QImage& drip : sprites_->ImageListDrip.images)
+    for (int y = 8; y < 16; ++y)
+      for (int x = 10; x < 14; ++x) drip.setPixel(x, y, 0);
   std::mt19937 rng(5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -309,7 +313,8 @@ TEST_F(BoardRendererTest, AWellRedrawnTickAfterTickShowsWhatAFreshRedrawShows) {
       // A few cells change each tick; a pair falls a pixel at a time.
       for (int n = 0; n < 4; ++n) {
         const int col = static_cast<int>(rng() % BoardCols), row = static_cast<int>(rng() % BoardRows);
-        Place(0, col, row, rng() % 3 == 0 ? gkEmpty : gkBlock, static_cast<int>(rng() % ColorCount));
+        const int kinds[] = {gkEmpty, gkBlock, gkDrip};
+        Place(0, col, row, kinds[rng() % 3], static_cast<int>(rng() % ColorCount));
       }
       state_.CurrentPair[0].Pivot = Falling(tick % BoardCols, tick % 400, 1);
       state_.CurrentPair[0].Partner = Falling(tick % BoardCols, tick % 400 - 24, 2);
