@@ -8,9 +8,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QSysInfo>
 #include <cstddef>
 #include <cstdlib>
@@ -155,18 +155,19 @@ void ShmImages::Release(void* data) {
 
 std::uint64_t ShmImages::Sent() {
   ++puts_;
-  if (!flushPosted_) {
-    // Run once this pass of the game is over and it waits on the event queue.
-    flushPosted_ = true;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { if (ShmImages* self = Instance().get()) self->Flush(); },
-        Qt::QueuedConnection);
+  if (!flushHooked_) {
+    // Puts outside a pass go out as the event queue is about to sleep: no event of
+    // their own, which would wake the queue to send them.
+    flushHooked_ = true;
+    if (QAbstractEventDispatcher* queue = QAbstractEventDispatcher::instance())
+      QObject::connect(queue, &QAbstractEventDispatcher::aboutToBlock, [] {
+        if (ShmImages* self = Instance().get()) self->Flush();
+      });
   }
   return puts_;
 }
 
 void ShmImages::Flush() {
-  flushPosted_ = false;
   if (fencedTo_ == puts_ && (fence_ || readTo_ == puts_)) return;
   // The new fence follows every put so far: one still out is not needed any more.
   Claim(false);

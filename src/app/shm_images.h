@@ -38,10 +38,13 @@ class ShmImages {
   // Our own connection to the server Qt's windows are on.
   xcb_connection_t* Connection() const { return connection_; }
 
-  // After a put: the puts of one pass of the game (both wells, say) go to the server
-  // together once the pass is over, with one request after them whose reply says
-  // they were read. Gives the put's number.
+  // After a put: the puts of one pass of the game (a well and its preview) go to the
+  // server together when it is over (Flush), or at the latest when the event queue
+  // next sleeps, with one request after them whose reply says they were read. Gives
+  // the put's number.
   std::uint64_t Sent();
+  // Sends what was put so far, with its fence.
+  void Flush();
   // Once this returns the server has read put `put` and every one before it: the
   // memory may be drawn over. Normally the reply came long since and nothing waits.
   void AwaitRead(std::uint64_t put);
@@ -55,8 +58,6 @@ class ShmImages {
     std::size_t bytes = 0;
   };
   ShmImages(xcb_connection_t* connection, std::uint8_t depth) : connection_(connection), depth_(depth) {}
-  // Sends what was put so far, with its fence.
-  void Flush();
   // Takes the outstanding fence's reply if it is in (or waits for it), or lets it go.
   void Claim(bool wait);
   static void Release(void* segment);
@@ -68,7 +69,7 @@ class ShmImages {
   std::uint64_t fencedTo_ = 0;  // the puts the outstanding fence follows
   std::uint64_t readTo_ = 0;    // the puts the server is known to have read
   std::optional<unsigned> fence_;
-  bool flushPosted_ = false;
+  bool flushHooked_ = false;
   std::map<const uchar*, Segment> segments_;  // by first byte
 };
 

@@ -32,14 +32,15 @@ ShmSurface::~ShmSurface() {
 }
 
 void ShmSurface::Present() {
-  presenting_ = true;
-  repaint();
-  presenting_ = false;
+  // The put as it stands, without Qt's paint on the way (an event, its regions, the
+  // widget's filters): the image is drawn already and the window shows nothing else.
+  if (isVisible()) Put(false);
 }
 
 void ShmSurface::paintEvent(QPaintEvent*) {
-  if (!presenting_ && expose_) expose_();
-  Put(!presenting_);
+  if (expose_) expose_();
+  Put(true);
+  shm_.Flush();
 }
 
 void ShmSurface::GiveUp() {

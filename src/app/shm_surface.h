@@ -41,7 +41,6 @@ class ShmSurface : public QWidget {
   std::uint32_t gc_ = 0;
   bool checked_ = false;  // the window's depth
   bool failed_ = false;
-  bool presenting_ = false;
   std::uint64_t put_ = 0;  // the number of the last put
   QImage copy_;  // the image in our own segment, when its pixels are not shared
 };
