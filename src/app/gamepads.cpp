@@ -1,10 +1,9 @@
 #include "app/gamepads.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "app/key_bindings.h"
+#include "audio/sound_libraries.h"
 #include "engine/game.h"
 
 namespace glintrow {
@@ -122,6 +121,7 @@ std::optional<GameKey> PadRouter::StickY(std::int32_t pad, int value, bool twoPl
 // ---- SDL ------------------------------------------------------------------------------
 
 SdlPads::SdlPads() {
+  if (!LoadSoundLibraries()) return;  // no pads, as with no SDL
   // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events that
   // nobody reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

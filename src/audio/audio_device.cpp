@@ -1,7 +1,6 @@
 #include "audio/audio_device.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "audio/sound_libraries.h"
 
 namespace glintrow {
 
@@ -13,6 +12,7 @@ constexpr int kBufferFrames = 1024;
 }  // namespace
 
 AudioDevice::AudioDevice(const std::string& fallbackDriver) {
+  if (!LoadSoundLibraries(&openError_)) return;  // a broken installation: silence, said why
   // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events that
   // nobody reads, and the game could no longer be stopped from a terminal.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

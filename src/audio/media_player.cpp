@@ -1,8 +1,5 @@
 #include "audio/media_player.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +12,7 @@
 #include "audio/midi_file.h"
 #include "audio/music_synth.h"
 #include "audio/rendered_tune.h"
+#include "audio/sound_libraries.h"
 
 namespace glintrow {
 

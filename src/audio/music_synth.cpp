@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "audio/sound_libraries.h"
+
 namespace glintrow {
 
 void MusicSynth::Free() {
@@ -22,6 +24,10 @@ MusicSynth LoadMusicSynth(const std::string& soundFont, int sampleRate) {
     return s;
   };
   std::error_code ec;
+  if (std::string missing; !LoadSoundLibraries(&missing)) {
+    s.error = "Cannot play MIDI music: " + missing + ".";
+    return s;
+  }
   if (!std::filesystem::is_regular_file(soundFont, ec)) return fail();
   s.settings = new_fluid_settings();
   if (s.settings == nullptr) return fail();

@@ -1,7 +1,5 @@
 #include "audio/rendered_tune.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "audio/audio_file.h"
 #include "audio/media_player.h"
 #include "audio/sha256.h"
+#include "audio/sound_libraries.h"
 
 namespace glintrow {
 
@@ -25,7 +24,7 @@ class RenderingDecoder {
     calls.seek_func = seekable ? &SeekBytes : nullptr;
     calls.tell_func = &Tell;
     calls.close_func = nullptr;
-    ok_ = ov_open_callbacks(this, &file_, nullptr, 0, calls) == 0;
+    ok_ = LoadSoundLibraries() && ov_open_callbacks(this, &file_, nullptr, 0, calls) == 0;
     ended_ = !ok_;
   }
   ~RenderingDecoder() {

@@ -1,11 +1,9 @@
 #include "audio/sound_effects.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include "audio/audio_device.h"
 #include "audio/audio_file.h"
 #include "audio/default_sound.h"
+#include "audio/sound_libraries.h"
 #include "audio/wav_file.h"
 
 namespace glintrow {
