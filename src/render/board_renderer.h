@@ -80,6 +80,8 @@ class BoardRenderer {
   // there by the previous step, shrunk into ShrinkRect over the clean background.
   void ShrinkCell(int p, int col, int row, int step);
 
+  // The well as last composed. Its pixels lie in memory the next redraw reuses: a copy
+  // to keep is made with copy().
   const QImage& Window(int p) const { return bmpWindow[p]; }
   // The clean background of the last redraw, without gems.
   const QImage& View(int p) const;
@@ -124,7 +126,7 @@ class BoardRenderer {
   WellScreen* screen_ = nullptr;
   std::function<QImage(int width, int height)> makeShown_;
   std::array<QImage, PlayerCount> bmpWindow, bmpNext, bmpSlide;
-  // The well's pixels lie in a strip of memory a few rows longer than the well, from
+  // The well's pixels lie in a strip of memory a cell's height longer than the well, from
   // pixel stripStart_ on. Scrolling the picture by d pixels moves that start on by d:
   // every row then shows the picture d columns further on, but for its last d pixels,
   // which are the next row's first and are drawn anew. A redraw thus puts back only
