@@ -104,6 +104,12 @@ ShmImages* ShmImages::Get() {
     return nullptr;
   }
   Instance().reset(new ShmImages(connection, *depth));
+  // Puts outside a pass of the game go out as the event queue is about to sleep: no
+  // event of their own, which would wake the queue to send them.
+  if (QAbstractEventDispatcher* queue = QAbstractEventDispatcher::instance())
+    QObject::connect(queue, &QAbstractEventDispatcher::aboutToBlock, [] {
+      if (ShmImages* self = Instance().get()) self->Flush();
+    });
   return Instance().get();
 }
 
@@ -143,7 +149,7 @@ void ShmImages::Release(void* data) {
     const auto it = self->segments_.find(static_cast<const uchar*>(data));
     if (it != self->segments_.end()) {
       // The server reads the puts before it in order, so none is cut short.
-      if (qGuiApp && !xcb_connection_has_error(self->connection_)) {
+      if (!xcb_connection_has_error(self->connection_)) {
         xcb_shm_detach(self->connection_, it->second.id);
         xcb_flush(self->connection_);
       }
@@ -154,17 +160,7 @@ void ShmImages::Release(void* data) {
 }
 
 std::uint64_t ShmImages::Sent() {
-  ++puts_;
-  if (!flushHooked_) {
-    // Puts outside a pass go out as the event queue is about to sleep: no event of
-    // their own, which would wake the queue to send them.
-    flushHooked_ = true;
-    if (QAbstractEventDispatcher* queue = QAbstractEventDispatcher::instance())
-      QObject::connect(queue, &QAbstractEventDispatcher::aboutToBlock, [] {
-        if (ShmImages* self = Instance().get()) self->Flush();
-      });
-  }
-  return puts_;
+  return ++puts_;
 }
 
 void ShmImages::Flush() {

@@ -69,7 +69,6 @@ class ShmImages {
   std::uint64_t fencedTo_ = 0;  // the puts the outstanding fence follows
   std::uint64_t readTo_ = 0;    // the puts the server is known to have read
   std::optional<unsigned> fence_;
-  bool flushHooked_ = false;
   std::map<const uchar*, Segment> segments_;  // by first byte
 };
 

@@ -333,11 +333,7 @@ void WellsPanel::RedrawWell(int p) {
   BeforeDrawing(p);
   renderer_.RedrawWell(p);
   redrawing_ = false;
-  FlushShared();
-}
-
-void WellsPanel::FlushShared() {
-  // Nothing is sent when nothing was put.
+  // The pass's puts from shared memory go to the server together (nothing if none).
   if (ShmImages* shm = sharedAsked_ ? ShmImages::Get() : nullptr) shm->Flush();
 }
 
@@ -363,18 +359,13 @@ void WellsPanel::BeforeDrawing(int p) {
 void WellsPanel::PresentWell(int p) {
   // Qt's way, the well's paint waits for the preview's, to reach the screen in one; a
   // put from shared memory goes out with the preview's at the end of the pass anyway.
-  if (redrawing_ && !pbWindow_[p]->Shared()) {
+  if (redrawing_ && !pbWindow_[p]->Shared())
     pbWindow_[p]->Refresh();
-  } else {
+  else
     pbWindow_[p]->Present();
-    if (!redrawing_) FlushShared();
-  }
 }
 
-void WellsPanel::PresentNext(int p) {
-  pbNext_[p]->Present();
-  if (!redrawing_) FlushShared();
-}
+void WellsPanel::PresentNext(int p) { pbNext_[p]->Present(); }
 
 void WellsPanel::ShowLevel(int p, int shownLevel) { lbLevel_[p]->setText(QString::number(shownLevel)); }
 

@@ -102,8 +102,6 @@ class WellsPanel : public QWidget, public WellScreen {
   int ScaledPixels(int designPixels) const;
   // Before player p's images are drawn over: the screen has read what it shows of them.
   void BeforeDrawing(int p);
-  // The puts from shared memory made so far go to the server.
-  void FlushShared();
   // On an X server the wells and previews reach the screen straight from shared memory.
   void ShowFromSharedMemory();
 

@@ -77,11 +77,17 @@ void BoardRenderer::MarkDrawn(int p, QRect area) {
   drawn.push_back(area);
 }
 
-void BoardRenderer::CreateBuffers(int p) {
-  strip_[p] = Buffer(BoardCols * cell_, (BoardRows + 1) * cell_, true);
+void BoardRenderer::SetStrip(int p, QImage strip) {
+  strip_[p] = std::move(strip);
   stripFilled_[p] = false;
   drawn_[p].clear();
   ShowStripAt(p, 0);
+}
+
+QImage BoardRenderer::NewStrip() const { return Buffer(BoardCols * cell_, (BoardRows + 1) * cell_, true); }
+
+void BoardRenderer::CreateBuffers(int p) {
+  SetStrip(p, NewStrip());
   bmpView[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
   bmpNext[p] = Buffer(cell_, 2 * cell_, true);
   bmpSlide[p] = QImage();
@@ -92,10 +98,7 @@ void BoardRenderer::CreateBuffers(int p) {
 
 void BoardRenderer::FreeBuffers() {
   for (int p = 0; p < PlayerCount; ++p) {
-    strip_[p] = QImage();
-    stripFilled_[p] = false;
-    drawn_[p].clear();
-    ShowStripAt(p, 0);
+    SetStrip(p, QImage());
     bmpView[p] = QImage();
     bmpNext[p] = QImage();
     bmpSlide[p] = QImage();
@@ -112,10 +115,7 @@ void BoardRenderer::SetCellPixels(int pixels, double ratio) {
   ratio_ = ratio;
   for (int p = 0; p < PlayerCount; ++p) {
     if (strip_[p].isNull()) continue;
-    strip_[p] = Buffer(BoardCols * cell_, (BoardRows + 1) * cell_, true);
-    stripFilled_[p] = false;
-    drawn_[p].clear();
-    ShowStripAt(p, 0);
+    SetStrip(p, NewStrip());
     bmpView[p] = Buffer(BoardCols * cell_, BoardRows * cell_);
     bmpNext[p] = Buffer(cell_, 2 * cell_, true);
     viewCurrent_[p] = false;

@@ -105,6 +105,9 @@ class BoardRenderer {
   // column x showing the picture's column `from` (wrapped at its width); black where
   // the picture has no rows or there is none.
   void FillFromSlide(int p, QImage& target, int x, int from, int width, int top, int bottom) const;
+  // A strip for well p (its pixels black, or none), shown from its start, nothing drawn on it.
+  void SetStrip(int p, QImage strip);
+  QImage NewStrip() const;
   // bmpWindow[p] made the well-sized image whose first pixel is the strip's pixel `start`.
   void ShowStripAt(int p, int start);
   // What a redraw drew over the picture, to be put back by the next.
