@@ -1,10 +1,12 @@
 # Sourced by the measuring scripts: a process's CPU and memory from /proc, and the keys a
 # measured game gets.
-hz=$(getconf CLK_TCK)
-# ticks PID: the CPU time the process has used, in clock ticks (user and system).
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# share TICKS SECONDS: clock ticks over seconds as a percent of one core.
-share() { awk -v t="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
+# ticks PID: the CPU time the process's threads have used, user and system, in
+# nanoseconds (the scheduler's own count; /proc/PID/stat gives only 10 ms steps, a
+# twentieth of a game's 20 s at 1 %). A thread that ends between two readings takes
+# its time with it: the games measured here keep theirs.
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f", ns}'; }
+# share NANOSECONDS SECONDS: CPU time over seconds as a percent of one core.
+share() { awk -v t="$1" -v s="$2" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'; }
 # resident PID: its resident memory now.
 resident() { awk '/^VmRSS/ {printf "%.1f MB", $2 / 1024}' "/proc/$1/status"; }
 # press_keys SECONDS: a key every half second to the focused window (Left, Up, Right, Up).
