@@ -184,6 +184,7 @@ void BoardRenderer::DrawBackground(int p) {
   // One picture pixel of the 24-pixel-cell well per tick, whatever the size.
   const int designWidth = slideDesignWidth_[p];
   const int designOffset = w > 0 && designWidth > 0 ? ScrollOffset(state_.TickCounter, designWidth) : 0;
+  const int shown = backgroundOffset_[p];  // the picture's column the well showed first
   backgroundOffset_[p] = w == designWidth ? designOffset
                                           : static_cast<int>(static_cast<std::int64_t>(designOffset) * w / designWidth);
   // The clean background is only read by the clear animation: it is made from the
@@ -193,22 +194,21 @@ void BoardRenderer::DrawBackground(int p) {
   const int wellWidth = well.width();
   const int wellHeight = well.height();
   const int offset = backgroundOffset_[p];
-  const int shift = w > 0 ? ScrollOffset(offset - stripOffset_[p], w) : 0;
+  const int shift = w > 0 ? ScrollOffset(offset - shown, w) : 0;
   const int capacity = strip_[p].width() * strip_[p].height();
   if (!stripFilled_[p] || shift >= wellWidth || stripStart_[p] + shift + wellWidth * wellHeight > capacity) {
     // A new picture, a leap, or the strip's end: the whole picture from the start.
     ShowStripAt(p, 0);
-    FillFromSlide(p, bmpWindow[p], 0, offset, wellWidth, 0, wellHeight);
+    FillFromSlide(p, well, 0, offset, wellWidth, 0, wellHeight);
     stripFilled_[p] = true;
   } else {
     for (const QRect& area : drawn_[p])
-      FillFromSlide(p, well, area.x(), stripOffset_[p] + area.x(), area.width(), area.top(), area.bottom() + 1);
+      FillFromSlide(p, well, area.x(), shown + area.x(), area.width(), area.top(), area.bottom() + 1);
     if (shift > 0) {
       ShowStripAt(p, stripStart_[p] + shift);
-      FillFromSlide(p, bmpWindow[p], wellWidth - shift, offset + wellWidth - shift, shift, 0, wellHeight);
+      FillFromSlide(p, well, wellWidth - shift, offset + wellWidth - shift, shift, 0, wellHeight);
     }
   }
-  stripOffset_[p] = offset;
   drawn_[p].clear();
 }
 

@@ -138,7 +138,6 @@ class BoardRenderer {
   // one plain image, rows one after the other, as the screen takes it fastest.
   std::array<QImage, PlayerCount> strip_;
   std::array<int, PlayerCount> stripStart_{};
-  std::array<int, PlayerCount> stripOffset_{};    // the picture's column the well shows first
   std::array<bool, PlayerCount> stripFilled_{};   // the well shows the picture, but for drawn_
   std::array<std::vector<QRect>, PlayerCount> drawn_;
   mutable std::array<QImage, PlayerCount> bmpView;

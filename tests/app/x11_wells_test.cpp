@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/controls.h"
 #include "app/main_window.h"
@@ -40,12 +41,11 @@ class VirtualScreen {
     if (pid_ == 0) {
       close(pipeFds[0]);
       const std::string fd = std::to_string(pipeFds[1]);
-      if (shm)
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-terminate", "-nolisten", "tcp", "-screen", "0",
-               "1024x768x24", static_cast<char*>(nullptr));
-      else
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-terminate", "-nolisten", "tcp", "-screen", "0",
-               "1024x768x24", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+      std::vector<const char*> args = {"Xvfb", "-displayfd", fd.c_str(), "-terminate", "-nolisten", "tcp",
+                                       "-screen",  "0",          "1024x768x24"};
+      if (!shm) args.insert(args.end(), {"-extension", "MIT-SHM"});
+      args.push_back(nullptr);
+      execvp("Xvfb", const_cast<char* const*>(args.data()));
       _exit(127);
     }
     close(pipeFds[1]);
